@@ -1,0 +1,260 @@
+#include "rindle/rindle_dlg.h"
+
+#include "shell/format.h"
+
+namespace rindle {
+
+using demo::ControlKind;
+using demo::Format;
+
+demo::DialogTemplate MainDialogTemplate() {
+    demo::DialogTemplate t;
+    t.id = 102;
+    t.caption = "Rindle";
+    t.fontFace = "宋体";
+    t.fontPoints = 12;
+    t.w = 520;
+    t.h = 360;
+    // Everything but the buttons' size is placed in pixels at set-up.
+    t.controls = {
+        {IDC_SLIDER, ControlKind::Slider, "", 0, 0, 100, 18},
+        {IDC_SLIDER_LABEL, ControlKind::StaticCentred, "延时控制(快←→慢)", 0, 0, 100, 8},
+        {IDC_LIST_CAPTION, ControlKind::StaticCentred, "L.r", 0, 0, 100, 8},
+        {IDC_LIST, ControlKind::ListView, "", 0, 0, 100, 100},
+        {IDC_STATUS, ControlKind::StaticCentred, "算法", 0, 0, 100, 8},
+        {IDC_LISTING, ControlKind::ListBox, "", 0, 0, 100, 100},
+        {IDC_READ_FILE, ControlKind::Button, "读取数据文件", 0, 0, 53, 14},
+        {IDC_CHOOSE_SORT, ControlKind::Button, "选择排序算法", 0, 0, 53, 14},
+        {IDC_MODE, ControlKind::Button, "转为手动", 0, 0, 53, 14},
+        {IDC_NEXT, ControlKind::Button, "下一步", 0, 0, 53, 14},
+        {IDC_EXIT, ControlKind::Button, "退   出", 0, 0, 53, 14},
+    };
+    return t;
+}
+
+demo::DialogTemplate ChooseSortTemplate() {
+    demo::DialogTemplate t;
+    t.id = 129;
+    t.caption = "请选择要演示的排序方式";
+    t.fontFace = "System";
+    t.fontPoints = 10;
+    t.w = 200;
+    t.h = 86;
+    t.controls = {
+        {IDC_STRAIGHT, ControlKind::Radio, "直接插入排序", 20, 18, 60, 12, true},
+        {IDC_BINARY, ControlKind::Radio, "折半插入排序", 20, 39, 60, 12},
+        {IDC_TWO_WAY, ControlKind::Radio, "2_路插入排序", 101, 18, 60, 12},
+        {IDC_IMPROVED, ControlKind::Radio, "改进的2_路插入排序", 101, 39, 84, 12},
+        {1, ControlKind::DefaultButton, "确  定", 75, 61, 50, 14},
+    };
+    return t;
+}
+
+demo::DialogTemplate AboutTemplate() {
+    demo::DialogTemplate t;
+    t.id = 100;
+    t.caption = "关于 Rindle";
+    t.fontFace = "宋体";
+    t.fontPoints = 9;
+    t.w = 235;
+    t.h = 55;
+    t.controls = {
+        {0, ControlKind::Icon, "", 11, 17, 20, 20},
+        {0, ControlKind::Static, "Rindle 1.0 版", 40, 10, 119, 8},
+        {0, ControlKind::Static, "插入排序算法的逐步演示", 40, 25, 119, 8},
+        {1, ControlKind::DefaultButton, "确定", 178, 7, 50, 14},
+    };
+    return t;
+}
+
+demo::ShellConfig RindleConfig() {
+    demo::ShellConfig c;
+    c.programName = "Rindle";
+    c.bannerTitle = "Rindle算法演示";
+    c.credit = "数据结构课程教学演示";
+    c.aboutEntry = "关于 Rindle(&A)...";
+    c.aboutBox = AboutTemplate();
+    c.mainDialog = MainDialogTemplate();
+    c.colour5 = demo::SysColour::ButtonFace;
+    c.legendLabels = {"----初始状态", "----已排序   ", "----哨兵       ", "----对比状态",
+                      "----移出后   "};
+    c.legendEveryPaint = true;
+    c.pathFrames = {1, 10, 1};
+    c.listingBufferSize = 88;
+    c.slider = IDC_SLIDER;
+    c.sliderLabel = IDC_SLIDER_LABEL;
+    c.modeButton = IDC_MODE;
+    c.nextButton = IDC_NEXT;
+    c.listingBox = IDC_LISTING;
+    c.listView = IDC_LIST;
+    c.runButtons = {IDC_READ_FILE, IDC_CHOOSE_SORT};
+    c.exitButton = IDC_EXIT;
+    return c;
+}
+
+CRindleDlg::CRindleDlg(demo::Platform& platform) : DemoShell(platform, RindleConfig()) {}
+
+void CRindleDlg::LayOutControls() {
+    demo::Platform& p = P();
+    const demo::Geometry& g = Geo();
+    RowsHeight = 24 * p.ListFontHeight();
+    const int w = g.ClientWidth - g.AreaWidth;
+    const int x = g.AreaWidth;
+    p.MoveControl(IDC_SLIDER, x, 0, w, 35);
+    p.SliderSetup(IDC_SLIDER, 0, 5000, 1000);
+    p.SetSliderPos(IDC_SLIDER, 1000);
+    p.MoveControl(IDC_SLIDER_LABEL, x, 35, w, 20);
+    p.MoveControl(IDC_LIST_CAPTION, x, 55, w, 20);
+    p.MoveControl(IDC_LIST, x, 75, w, RowsHeight);
+    SetUpRecordList(true);
+    p.MoveControl(IDC_STATUS, x, RowsHeight + 75, w, 20);
+    p.MoveControl(IDC_LISTING, x, RowsHeight + 95, w, g.ClientHeight - (RowsHeight + 95));
+    p.ListBoxSetHorizontalExtent(IDC_LISTING, Config().listingExtent);
+
+    const int u = (g.AreaWidth / 2) / 5;
+    const demo::Size button = p.ControlSize(IDC_READ_FILE);
+    const int y = g.AreaHeight + 5;
+    const int ids[] = {IDC_READ_FILE, IDC_CHOOSE_SORT, IDC_MODE, IDC_NEXT, IDC_EXIT};
+    for (int k = 0; k < 5; ++k) {
+        const demo::Size s = p.ControlSize(ids[k]);
+        p.MoveControl(ids[k], (2 * k + 1) * u - button.w / 2, y, s.w, s.h);
+    }
+    EnableControl(IDC_CHOOSE_SORT, false);
+}
+
+void CRindleDlg::OnProgramCommand(int id) {
+    if (id == IDC_READ_FILE) {
+        OnReadDataFile();
+    } else if (id == IDC_CHOOSE_SORT) {
+        OnChooseSort();
+    }
+}
+
+void CRindleDlg::OnReadDataFile() {
+    demo::DataFileRules rules;
+    rules.captionId = IDC_LIST_CAPTION;
+    rules.captionFormat = "L.r   L.length=%d";
+    rules.runButton = IDC_CHOOSE_SORT;
+    const int limit = Geo().AreaWidth / 40;  // each record takes a column 40 pixels wide
+    rules.areaCheck = [limit](int n) -> std::optional<std::string> {
+        if (n > limit)
+            return Format("待排序记录过多，无法在绘图区中显示!(允许最大记录数为：%d)", limit);
+        return std::nullopt;
+    };
+    ReadDataFile(L, rules);
+}
+
+demo::Point CRindleDlg::LayoutA(int i) const {
+    const demo::Geometry& g = Geo();
+    if (i == 0) return {g.AreaWidth / 2, g.AreaHeight / 3};
+    const int n = WorkCopy.length;
+    return {(2 * i - 1) * g.AreaWidth / (2 * n), 2 * g.AreaHeight / 3};
+}
+
+demo::Point CRindleDlg::LayoutB(int i) const {
+    const demo::Geometry& g = Geo();
+    const int n = WorkCopy.length;
+    return {(2 * i - 1) * g.AreaWidth / (2 * n), g.AreaHeight * 12 / 33};
+}
+
+demo::Point CRindleDlg::AuxSlot(int k) const {
+    const demo::Geometry& g = Geo();
+    const int n = WorkCopy.length;
+    return {(2 * k + 1) * g.AreaWidth / (2 * n), g.AreaHeight * 24 / 33};
+}
+
+void CRindleDlg::DrawPointer(int index, int kind, int colour) {
+    const demo::Geometry& g = Geo();
+    const int n = WorkCopy.length;
+    const int aw = g.AreaWidth, ah = g.AreaHeight;
+    const int xr = (2 * index - 1) * aw / (2 * n);  // under r[index]
+    const int xd = (2 * index + 1) * aw / (2 * n);  // under d[index]
+    switch (kind) {
+        case 1: DrawLabel(xr, ah * 22 / 30 + 30, "↑low", colour); break;
+        case 2: DrawLabel(xr, ah * 22 / 30 + 60, "↑m", colour); break;
+        case 3:
+            if (index == 0) {
+                DrawLabel(aw / 2, ah / 3 + 30, "↑high", colour);  // under the sentinel
+            } else {
+                DrawLabel(xr, ah * 22 / 30 + 90, "↑high", colour);
+            }
+            break;
+        case 4: DrawLabel(xd, ah * 24 / 33 + 60, "↑first", colour); break;
+        case 5: DrawLabel(xd, ah * 24 / 33 + 90, "↑mid", colour); break;
+        case 6: DrawLabel(xd, ah * 24 / 33 + 120, "↑final", colour); break;
+        default: break;
+    }
+}
+
+void CRindleDlg::EraseAuxRow() {
+    const demo::Geometry& g = Geo();
+    EraseRect(3, g.AreaHeight * 24 / 33 - 20, g.AreaWidth - 3, g.AreaHeight * 24 / 33 + 50,
+              "EraseAuxRow");
+}
+
+void CRindleDlg::OnChooseSort() {
+    demo::DialogData choice;
+    choice.radio = 0;  // the chooser always opens on "直接插入排序"
+    if (P().RunDialog(ChooseSortTemplate(), choice)) SortChoice = choice.radio;
+
+    BeginRun();
+    static const char* const kListings[] = {"/zhijie", "/zheban", "/2lu", "/2lu"};
+    LoadListing(kListings[SortChoice]);
+    WorkCopy = L;
+    ClearDrawingArea();
+    const demo::Geometry& g = Geo();
+    const int n = WorkCopy.length;
+    SetControlText(IDC_LIST_CAPTION, Format("L.r   L.length=%d", n));
+    ClearRecordList();
+    for (int i = 1; i <= L.length; ++i) {
+        List().SetItemText(i, 1, Format("%d", L.r[static_cast<size_t>(i)].key));
+        List().SetItemText(i, 2, Format("%d", L.r[static_cast<size_t>(i)].otherinfo));
+    }
+
+    const int titleY = g.AreaHeight * 7 / 60;
+    if (SortChoice == 0 || SortChoice == 1) {
+        const char* title = SortChoice == 0 ? "直接插入排序算法" : "折半插入排序算法";
+        DrawLabel(g.AreaWidth / 2, titleY, title, demo::kBlack);
+        SetStatus(title);
+        DrawLabel(g.AreaWidth / 2, g.AreaHeight * 7 / 30, "[0]哨兵", demo::kBlack);
+        for (int i = 0; i <= n; ++i) {
+            demo::Record& r = WorkCopy.r[static_cast<size_t>(i)];
+            const demo::Point pos = LayoutA(i);
+            r.x = pos.x;
+            r.y = pos.y;
+            if (i == 0) {
+                DrawRecordCircle(r.x, r.y, demo::kBack, 0, false, demo::kBlack);
+            } else {
+                DrawRecordCircle(r.x, r.y, demo::kInitial, r.key, true, demo::kBlack);
+                DrawLabel(r.x, g.AreaHeight * 22 / 30, Format("[%d]", i), demo::kBlack);
+            }
+        }
+        if (SortChoice == 0) {
+            StartWorker([this] { StraightInsertionRun(*this); });
+        } else {
+            StartWorker([this] { BinaryInsertionRun(*this); });
+        }
+        return;
+    }
+
+    ImprovedFlag = SortChoice == 3;
+    if (ImprovedFlag) {
+        DrawLabel(g.AreaWidth / 2, titleY, "改进的2_路插入排序算法", demo::kBlack);
+        SetStatus("改进的2_路插入排序算法(flag==true)");
+    } else {
+        DrawLabel(g.AreaWidth / 2, titleY, "2_路插入排序算法", demo::kBlack);
+        SetStatus("2_路插入排序算法(flag==false)");
+    }
+    for (int i = 1; i <= n; ++i) {
+        demo::Record& r = WorkCopy.r[static_cast<size_t>(i)];
+        const demo::Point pos = LayoutB(i);
+        r.x = pos.x;
+        r.y = pos.y;
+        DrawRecordCircle(r.x, r.y, demo::kInitial, r.key, true, demo::kBlack);
+        DrawLabel(r.x, r.y - 50, Format("r[%d]", i), demo::kBlack);
+    }
+    const bool flag = ImprovedFlag;
+    StartWorker([this, flag] { TwoWayInsertionRun(*this, flag); });
+}
+
+}  // namespace rindle

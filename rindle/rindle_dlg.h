@@ -1,0 +1,67 @@
+// Rindle: straight, binary and 2-way insertion sort on up to 20 records.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/demo_shell.h"
+
+namespace rindle {
+
+// Control ids of dialog 102.
+enum : int {
+    IDC_LIST = 1000,        // record list view
+    IDC_READ_FILE = 1001,   // "读取数据文件"
+    IDC_CHOOSE_SORT = 1002, // "选择排序算法"
+    IDC_MODE = 1009,        // "转为手动" / "转为自动"
+    IDC_SLIDER = 1010,      // delay slider
+    IDC_SLIDER_LABEL = 1012,
+    IDC_LIST_CAPTION = 1013,  // "L.r   L.length=%d"
+    IDC_STATUS = 1014,        // algorithm name and status texts
+    IDC_LISTING = 1017,       // the algorithm listing
+    IDC_NEXT = 1018,          // "下一步"
+    IDC_EXIT = 1,             // "退   出" (IDOK)
+};
+
+// Radio buttons of the chooser, dialog 129.
+enum : int { IDC_STRAIGHT = 1005, IDC_BINARY = 1006, IDC_TWO_WAY = 1007, IDC_IMPROVED = 1015 };
+
+demo::DialogTemplate MainDialogTemplate();
+demo::DialogTemplate ChooseSortTemplate();
+demo::DialogTemplate AboutTemplate();
+demo::ShellConfig RindleConfig();
+
+class CRindleDlg : public demo::DemoShell {
+public:
+    explicit CRindleDlg(demo::Platform& platform);
+
+    void OnReadDataFile();
+    void OnChooseSort();
+
+    // Pointer labels under the records (kinds 1-3) and the auxiliary row (kinds 4-6).
+    void DrawPointer(int index, int kind, int colour);
+
+    // Circle positions of the two layouts.
+    demo::Point LayoutA(int i) const;  // i = 0 is the sentinel
+    demo::Point LayoutB(int i) const;
+    demo::Point AuxSlot(int k) const;  // element k of the 2-way auxiliary array
+
+    void SetStatus(const std::string& text) { SetControlText(IDC_STATUS, text); }
+    void EraseAuxRow();
+
+    demo::SeqList L;
+    demo::SeqList WorkCopy;
+    int SortChoice = 0;
+    bool ImprovedFlag = false;
+    int RowsHeight = 0;
+
+protected:
+    void LayOutControls() override;
+    void OnProgramCommand(int id) override;
+};
+
+// The four animations, each the body of a run's worker; each ends with EndRun.
+void StraightInsertionRun(CRindleDlg& dlg);
+void BinaryInsertionRun(CRindleDlg& dlg);
+void TwoWayInsertionRun(CRindleDlg& dlg, bool flag);
+
+}  // namespace rindle

@@ -1,0 +1,307 @@
+#include "shell/fake/fake_platform.h"
+
+namespace demo {
+
+FakePlatform::FakePlatform(Size client, Size screen) : client_(client), screen_(screen) {}
+
+void FakePlatform::ScriptFile(std::optional<std::string> path) {
+    std::lock_guard lk(mu_);
+    files_.push_back(std::move(path));
+}
+
+void FakePlatform::ScriptDialog(std::optional<DialogData> answer) {
+    std::lock_guard lk(mu_);
+    dialogs_.push_back(std::move(answer));
+}
+
+std::vector<TraceEvent> FakePlatform::Events() const {
+    std::lock_guard lk(mu_);
+    return events_;
+}
+
+std::vector<TraceEvent> FakePlatform::NamedEvents() const {
+    std::lock_guard lk(mu_);
+    std::vector<TraceEvent> out;
+    for (const auto& e : events_)
+        if (!e.primitive) out.push_back(e);
+    return out;
+}
+
+void FakePlatform::ClearEvents() {
+    std::lock_guard lk(mu_);
+    events_.clear();
+}
+
+FakeControl FakePlatform::Control(int id) const {
+    std::lock_guard lk(mu_);
+    auto it = controls_.find(id);
+    return it == controls_.end() ? FakeControl{} : it->second;
+}
+
+std::string FakePlatform::Cell(int list, int row, int col) const {
+    std::lock_guard lk(mu_);
+    auto it = controls_.find(list);
+    if (it == controls_.end()) return {};
+    const auto& cells = it->second.cells;
+    if (row < 0 || static_cast<size_t>(row) >= cells.size()) return {};
+    const auto& r = cells[static_cast<size_t>(row)];
+    if (col < 0 || static_cast<size_t>(col) >= r.size()) return {};
+    return r[static_cast<size_t>(col)];
+}
+
+std::optional<Rgb> FakePlatform::RowColour(int list, int row) const {
+    std::lock_guard lk(mu_);
+    auto it = controls_.find(list);
+    if (it == controls_.end()) return std::nullopt;
+    auto c = it->second.rowColours.find(row);
+    if (c == it->second.rowColours.end()) return std::nullopt;
+    return c->second;
+}
+
+std::vector<std::string> FakePlatform::MessageBoxes() const {
+    std::lock_guard lk(mu_);
+    return messages_;
+}
+
+std::vector<int> FakePlatform::DialogsShown() const {
+    std::lock_guard lk(mu_);
+    return dialogsShown_;
+}
+
+bool FakePlatform::Closed() const {
+    std::lock_guard lk(mu_);
+    return closed_;
+}
+
+FakeControl& FakePlatform::At(int id) { return controls_[id]; }
+
+void FakePlatform::RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb) {
+    {
+        std::lock_guard lk(mu_);
+        host_ = &host;
+        for (const ControlTemplate& c : tpl.controls) {
+            FakeControl& fc = controls_[c.id];
+            fc.kind = c.kind;
+            fc.text = c.text;
+            fc.x = DluX(c.x);
+            fc.y = DluY(c.y);
+            fc.w = DluX(c.w);
+            fc.h = DluY(c.h);
+        }
+    }
+    // Tests drive the handlers themselves; set-up runs here as it would after showing.
+    host.OnInitDialog();
+}
+
+void FakePlatform::CloseMainDialog() {
+    DialogHost* host = nullptr;
+    {
+        std::lock_guard lk(mu_);
+        closed_ = true;
+        host = host_;
+    }
+    if (host) host->OnClosing();
+}
+
+Rgb FakePlatform::SystemColour(SysColour which) {
+    return which == SysColour::Window ? MakeRgb(255, 255, 255) : MakeRgb(240, 240, 240);
+}
+
+void FakePlatform::Post(std::function<void()> fn) { fn(); }
+
+void FakePlatform::Primitive(TraceEvent ev) {
+    ev.primitive = true;
+    std::lock_guard lk(mu_);
+    if (tracing_) events_.push_back(std::move(ev));
+}
+
+void FakePlatform::Ellipse(int l, int t, int r, int b, Rgb pen, std::optional<Rgb> brush) {
+    TraceEvent ev("ellipse");
+    ev.Int("l", l).Int("t", t).Int("r", r).Int("b", b).Int("pen", pen);
+    if (brush) {
+        ev.Int("brush", *brush);
+    } else {
+        ev.Null("brush");
+    }
+    Primitive(std::move(ev));
+}
+
+void FakePlatform::Rectangle(int l, int t, int r, int b, Rgb pen, std::optional<Rgb> brush) {
+    TraceEvent ev("rectangle");
+    ev.Int("l", l).Int("t", t).Int("r", r).Int("b", b).Int("pen", pen);
+    if (brush) {
+        ev.Int("brush", *brush);
+    } else {
+        ev.Null("brush");
+    }
+    Primitive(std::move(ev));
+}
+
+void FakePlatform::Polygon(const std::vector<Point>& pts, Rgb pen, Rgb brush) {
+    TraceEvent ev("polygon");
+    std::string list;
+    for (const Point& p : pts) {
+        if (!list.empty()) list += ' ';
+        list += std::to_string(p.x) + ',' + std::to_string(p.y);
+    }
+    ev.Str("points", list).Int("pen", pen).Int("brush", brush);
+    Primitive(std::move(ev));
+}
+
+void FakePlatform::Line(int x0, int y0, int x1, int y1, Rgb pen) {
+    Primitive(TraceEvent("lineto").Int("x0", x0).Int("y0", y0).Int("x1", x1).Int("y1", y1).Int(
+        "pen", pen));
+}
+
+void FakePlatform::Text(int x, int y, std::string_view text, std::string_view fontFace,
+                        int height, Rgb colour) {
+    Primitive(TraceEvent("textout")
+                  .Int("x", x)
+                  .Int("y", y)
+                  .Str("text", std::string(text))
+                  .Str("font", std::string(fontFace))
+                  .Int("height", height)
+                  .Int("colour", colour));
+}
+
+void FakePlatform::SetText(int id, std::string_view text) {
+    std::lock_guard lk(mu_);
+    At(id).text = std::string(text);
+}
+
+std::string FakePlatform::GetText(int id) {
+    std::lock_guard lk(mu_);
+    return At(id).text;
+}
+
+void FakePlatform::Enable(int id, bool on) {
+    std::lock_guard lk(mu_);
+    At(id).enabled = on;
+}
+
+bool FakePlatform::IsEnabled(int id) {
+    std::lock_guard lk(mu_);
+    return At(id).enabled;
+}
+
+void FakePlatform::Show(int id, bool on) {
+    std::lock_guard lk(mu_);
+    At(id).shown = on;
+}
+
+bool FakePlatform::IsShown(int id) {
+    std::lock_guard lk(mu_);
+    return At(id).shown;
+}
+
+void FakePlatform::MoveControl(int id, int x, int y, int w, int h) {
+    std::lock_guard lk(mu_);
+    FakeControl& c = At(id);
+    c.x = x;
+    c.y = y;
+    c.w = w;
+    c.h = h;
+}
+
+Size FakePlatform::ControlSize(int id) {
+    std::lock_guard lk(mu_);
+    const FakeControl& c = At(id);
+    return {c.w, c.h};
+}
+
+void FakePlatform::SliderSetup(int id, int min, int max, int tick) {
+    std::lock_guard lk(mu_);
+    FakeControl& c = At(id);
+    c.sliderMin = min;
+    c.sliderMax = max;
+    c.sliderTick = tick;
+}
+
+void FakePlatform::SetSliderPos(int id, int pos) {
+    std::lock_guard lk(mu_);
+    At(id).sliderPos = pos;
+}
+
+int FakePlatform::SliderPos(int id) {
+    std::lock_guard lk(mu_);
+    return At(id).sliderPos;
+}
+
+void FakePlatform::ListBoxReset(int id) {
+    std::lock_guard lk(mu_);
+    At(id).entries.clear();
+    At(id).selection = -1;
+}
+
+void FakePlatform::ListBoxAdd(int id, std::string_view text) {
+    std::lock_guard lk(mu_);
+    At(id).entries.emplace_back(text);
+}
+
+void FakePlatform::ListBoxSelect(int id, int index) {
+    std::lock_guard lk(mu_);
+    FakeControl& c = At(id);
+    c.selection = index >= 0 && static_cast<size_t>(index) < c.entries.size() ? index : -1;
+}
+
+void FakePlatform::ListBoxSetHorizontalExtent(int id, int pixels) {
+    std::lock_guard lk(mu_);
+    At(id).extent = pixels;
+}
+
+void FakePlatform::ListViewSetup(int id, const std::vector<ListColumn>& columns,
+                                 const std::vector<std::string>& rowLabels, bool scrollBars) {
+    std::lock_guard lk(mu_);
+    FakeControl& c = At(id);
+    c.columns = columns;
+    c.scrollBars = scrollBars;
+    c.cells.assign(rowLabels.size(), std::vector<std::string>(columns.size()));
+    for (size_t r = 0; r < rowLabels.size(); ++r)
+        if (!columns.empty()) c.cells[r][0] = rowLabels[r];
+}
+
+void FakePlatform::SetCell(int id, int row, int col, std::string_view text) {
+    std::lock_guard lk(mu_);
+    FakeControl& c = At(id);
+    if (row < 0 || col < 0 || static_cast<size_t>(row) >= c.cells.size()) return;
+    auto& r = c.cells[static_cast<size_t>(row)];
+    if (static_cast<size_t>(col) >= r.size()) return;
+    r[static_cast<size_t>(col)] = std::string(text);
+}
+
+void FakePlatform::SetRowColour(int id, int row, Rgb colour) {
+    std::lock_guard lk(mu_);
+    At(id).rowColours[row] = colour;
+}
+
+void FakePlatform::MessageBox(std::string_view, std::string_view text) {
+    std::lock_guard lk(mu_);
+    messages_.emplace_back(text);
+}
+
+std::optional<std::string> FakePlatform::OpenFileDialog(
+    std::string_view, const std::vector<std::pair<std::string, std::string>>&) {
+    std::lock_guard lk(mu_);
+    if (files_.empty()) return std::nullopt;
+    auto answer = files_.front();
+    files_.pop_front();
+    return answer;
+}
+
+bool FakePlatform::RunDialog(const DialogTemplate& tpl, DialogData& data) {
+    std::lock_guard lk(mu_);
+    dialogsShown_.push_back(tpl.id);
+    if (dialogs_.empty()) return false;
+    auto answer = dialogs_.front();
+    dialogs_.pop_front();
+    if (!answer) return false;
+    data = *answer;
+    return true;
+}
+
+void FakePlatform::Trace(const TraceEvent& ev) {
+    std::lock_guard lk(mu_);
+    if (tracing_) events_.push_back(ev);
+}
+
+}  // namespace demo

@@ -1,0 +1,118 @@
+// The recording implementation: controls are plain data, every drawing call and every named
+// operation of the shell is kept as an event, and dialog answers come from a script.
+// Thread-safe: a run's worker and the test thread (standing in for the GUI thread) share it.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/platform.h"
+
+namespace demo {
+
+struct FakeControl {
+    ControlKind kind = ControlKind::Static;
+    std::string text;
+    bool enabled = true;
+    bool shown = true;
+    int x = 0, y = 0, w = 0, h = 0;  // pixels
+    int sliderMin = 0, sliderMax = 100, sliderTick = 0, sliderPos = 0;
+    std::vector<std::string> entries;  // list box
+    int selection = -1;
+    int extent = 0;
+    std::vector<ListColumn> columns;  // list view
+    std::vector<std::vector<std::string>> cells;
+    std::map<int, Rgb> rowColours;
+    bool scrollBars = true;
+};
+
+class FakePlatform : public Platform {
+public:
+    FakePlatform(Size client = {1024, 700}, Size screen = {1024, 768});
+
+    // --- script and inspection (test side) ----------------------------------------------------
+    void ScriptFile(std::optional<std::string> path);
+    // nullopt answers Esc.
+    void ScriptDialog(std::optional<DialogData> answer);
+    std::vector<TraceEvent> Events() const;
+    // Named events only (no drawing primitives).
+    std::vector<TraceEvent> NamedEvents() const;
+    void ClearEvents();
+    FakeControl Control(int id) const;
+    std::string Cell(int list, int row, int col) const;
+    std::optional<Rgb> RowColour(int list, int row) const;
+    std::vector<std::string> MessageBoxes() const;
+    std::vector<int> DialogsShown() const;
+    bool Closed() const;
+    void SetTrace(bool on) { tracing_ = on; }
+
+    // --- Platform ---------------------------------------------------------------------------
+    void RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background) override;
+    void CloseMainDialog() override;
+    Size ClientSize() override { return client_; }
+    Size ScreenSize() override { return screen_; }
+    int ListFontHeight() override { return 16; }
+    Rgb SystemColour(SysColour which) override;
+    void Post(std::function<void()> fn) override;
+
+    void Ellipse(int l, int t, int r, int b, Rgb pen, std::optional<Rgb> brush) override;
+    void Rectangle(int l, int t, int r, int b, Rgb pen, std::optional<Rgb> brush) override;
+    void Polygon(const std::vector<Point>& pts, Rgb pen, Rgb brush) override;
+    void Line(int x0, int y0, int x1, int y1, Rgb pen) override;
+    void Text(int x, int y, std::string_view text, std::string_view fontFace, int height,
+              Rgb colour) override;
+
+    void SetText(int id, std::string_view text) override;
+    std::string GetText(int id) override;
+    void Enable(int id, bool on) override;
+    bool IsEnabled(int id) override;
+    void Show(int id, bool on) override;
+    bool IsShown(int id) override;
+    void MoveControl(int id, int x, int y, int w, int h) override;
+    Size ControlSize(int id) override;
+    void SliderSetup(int id, int min, int max, int tick) override;
+    void SetSliderPos(int id, int pos) override;
+    int SliderPos(int id) override;
+    void ListBoxReset(int id) override;
+    void ListBoxAdd(int id, std::string_view text) override;
+    void ListBoxSelect(int id, int index) override;
+    void ListBoxSetHorizontalExtent(int id, int pixels) override;
+    void ListViewSetup(int id, const std::vector<ListColumn>& columns,
+                       const std::vector<std::string>& rowLabels, bool scrollBars) override;
+    void SetCell(int id, int row, int col, std::string_view text) override;
+    void SetRowColour(int id, int row, Rgb colour) override;
+
+    void MessageBox(std::string_view caption, std::string_view text) override;
+    std::optional<std::string> OpenFileDialog(
+        std::string_view title,
+        const std::vector<std::pair<std::string, std::string>>& filters) override;
+    bool RunDialog(const DialogTemplate& tpl, DialogData& data) override;
+
+    void Trace(const TraceEvent& ev) override;
+
+    // Dialog units to pixels, as for a 16-pixel font 8 pixels wide on average.
+    static int DluX(int dlu) { return dlu * 8 / 4; }
+    static int DluY(int dlu) { return dlu * 16 / 8; }
+
+private:
+    void Primitive(TraceEvent ev);
+    FakeControl& At(int id);  // mu_ held
+
+    mutable std::mutex mu_;
+    Size client_, screen_;
+    std::map<int, FakeControl> controls_;
+    std::vector<TraceEvent> events_;
+    std::deque<std::optional<std::string>> files_;
+    std::deque<std::optional<DialogData>> dialogs_;
+    std::vector<std::string> messages_;
+    std::vector<int> dialogsShown_;
+    DialogHost* host_ = nullptr;
+    bool closed_ = false;
+    bool tracing_ = true;
+};
+
+}  // namespace demo

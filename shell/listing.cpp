@@ -1,0 +1,109 @@
+#include "shell/listing.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+
+namespace demo {
+namespace {
+
+// Length of the UTF-8 sequence starting with lead byte c, 0 if c is no lead byte.
+int Utf8Length(unsigned char c) {
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return 2;
+    if (c >= 0xE0 && c <= 0xEF) return 3;
+    if (c >= 0xF0 && c <= 0xF4) return 4;
+    return 0;
+}
+
+// Length of the GB18030 character at s[i] (1, 2 or 4 bytes; 1 for a stray byte).
+size_t Gb18030Length(std::string_view s, size_t i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    if (c < 0x81 || c == 0xFF) return 1;
+    if (i + 1 < s.size()) {
+        const unsigned char d = b(i + 1);
+        if (d >= 0x30 && d <= 0x39) return i + 3 < s.size() ? 4 : 1;
+        if (d >= 0x40 && d != 0x7F && d != 0xFF) return 2;
+    }
+    return 1;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const int len = Utf8Length(c);
+        if (len == 0 || i + static_cast<size_t>(len) > s.size()) return false;
+        for (int k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0xC0) != 0x80)
+                return false;
+        const auto c1 = static_cast<unsigned char>(len > 1 ? s[i + 1] : 0);
+        if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) ||
+            (c == 0xF4 && c1 >= 0x90))
+            return false;  // overlong, surrogate or out of range
+        i += static_cast<size_t>(len);
+    }
+    return true;
+}
+
+std::string Gb18030ToUtf8(std::string_view s) {
+    std::string out;
+    iconv_t cd = iconv_open("UTF-8", "GB18030");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(s);
+    std::string in(s);
+    char* inp = in.data();
+    size_t inLeft = in.size();
+    char buf[256];
+    while (inLeft > 0) {
+        char* outp = buf;
+        size_t outLeft = sizeof buf;
+        const size_t rc = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+        out.append(buf, static_cast<size_t>(outp - buf));
+        if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
+            out += "\xEF\xBF\xBD";  // U+FFFD for a byte that does not decode
+            ++inp;
+            --inLeft;
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+std::vector<std::string> SplitListing(std::string_view bytes, int bufferSize) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        text += bytes[i];
+    }
+    const bool utf8 = IsValidUtf8(text);
+    const size_t limit = bufferSize > 1 ? static_cast<size_t>(bufferSize - 1) : 1;
+
+    std::vector<std::string> entries;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        // One bounded read: up to `limit` bytes, through the newline if it comes first,
+        // stepping whole characters so that none is cut.
+        size_t end = pos;
+        while (end < text.size()) {
+            if (text[end] == '\n') {
+                if (end + 1 - pos <= limit) ++end;
+                break;
+            }
+            const size_t len = utf8 ? static_cast<size_t>(
+                                          Utf8Length(static_cast<unsigned char>(text[end])))
+                                    : Gb18030Length(text, end);
+            if (end + len - pos > limit) break;
+            end += len;
+        }
+        if (end == pos) end = pos + 1;  // a character longer than the buffer: take a byte
+        std::string_view piece(text.data() + pos, end - pos);
+        entries.push_back(utf8 ? std::string(piece) : Gb18030ToUtf8(piece));
+        pos = end;
+    }
+    return entries;
+}
+
+}  // namespace demo

@@ -1,0 +1,20 @@
+// Reading a listing file into list-box entries, as a bounded line read would: a line that
+// fits the buffer is one entry (with its newline), a longer one is cut into pieces of
+// buffer size - 1 bytes. Pieces never end inside a multi-byte character.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace demo {
+
+bool IsValidUtf8(std::string_view s);
+// Converts GB18030 (a superset of code page 936) to UTF-8; undecodable bytes become U+FFFD.
+std::string Gb18030ToUtf8(std::string_view s);
+
+// Splits the raw bytes of a listing file into entries (UTF-8). A CR before a newline is
+// dropped, as text-mode reading does.
+std::vector<std::string> SplitListing(std::string_view bytes, int bufferSize);
+
+}  // namespace demo

@@ -1,0 +1,199 @@
+// The window-system layer the demo programs are written against. Two implementations:
+// shell/qt (real widgets) and shell/fake (controls as data, every call recorded).
+// Program code never sees a toolkit type; it calls the shell, which calls this.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace demo {
+
+// 0xRRGGBB.
+using Rgb = std::uint32_t;
+constexpr Rgb MakeRgb(int r, int g, int b) {
+    return (static_cast<Rgb>(r) << 16) | (static_cast<Rgb>(g) << 8) | static_cast<Rgb>(b);
+}
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+struct Size {
+    int w = 0;
+    int h = 0;
+    bool operator==(const Size&) const = default;
+};
+
+// One event of what a program did, as the recording implementation keeps it and the trace
+// runner prints it. Named operations of the shell (circle, move, wait, text, ...) are
+// emitted by the shell; drawing primitives are marked `primitive` by the recorder.
+struct TraceEvent {
+    using Value = std::variant<std::monostate, long long, bool, std::string>;
+    std::string ev;
+    std::vector<std::pair<std::string, Value>> fields;
+    bool primitive = false;
+
+    explicit TraceEvent(std::string kind) : ev(std::move(kind)) {}
+    TraceEvent& Int(std::string key, long long v) {
+        fields.emplace_back(std::move(key), v);
+        return *this;
+    }
+    TraceEvent& Str(std::string key, std::string v) {
+        fields.emplace_back(std::move(key), std::move(v));
+        return *this;
+    }
+    TraceEvent& Bool(std::string key, bool v) {
+        fields.emplace_back(std::move(key), v);
+        return *this;
+    }
+    TraceEvent& Null(std::string key) {
+        fields.emplace_back(std::move(key), std::monostate{});
+        return *this;
+    }
+    const Value* Get(std::string_view key) const;
+    long long GetInt(std::string_view key, long long fallback = 0) const;
+    std::string GetStr(std::string_view key) const;
+    bool GetBool(std::string_view key) const;
+    // One JSON object on one line.
+    std::string Json() const;
+};
+
+// Dialog resources as data: the toolkit builds real dialogs from them.
+enum class ControlKind {
+    Button,
+    DefaultButton,
+    Static,         // left-aligned text
+    StaticCentred,  // centred text
+    Icon,           // the program icon
+    Slider,         // track bar, ticks on top
+    ListBox,        // the algorithm listing
+    ListView,       // report-style list with a colour per row
+    Radio,          // automatic radio button; `groupStart` begins a group
+    Edit,
+};
+
+struct ControlTemplate {
+    int id = 0;
+    ControlKind kind = ControlKind::Static;
+    std::string text;
+    int x = 0, y = 0, w = 0, h = 0;  // dialog units
+    bool groupStart = false;
+};
+
+struct DialogTemplate {
+    int id = 0;
+    std::string caption;
+    std::string fontFace;
+    int fontPoints = 9;
+    int w = 0, h = 0;  // dialog units
+    std::vector<ControlTemplate> controls;
+};
+
+// What a modal dialog carries in and out: the checked radio button of its group (0-based
+// within the group, -1 for none) and the texts of its edit controls by id.
+struct DialogData {
+    int radio = 0;
+    std::vector<std::pair<int, std::string>> edits;
+};
+
+struct ListColumn {
+    std::string header;
+    int width = 0;
+};
+
+enum class SysColour { ButtonFace, Window };
+
+// The main dialog's side of the conversation, called on the GUI thread.
+class DialogHost {
+public:
+    virtual ~DialogHost() = default;
+    virtual void OnInitDialog() = 0;
+    virtual void OnCommand(int id) = 0;
+    virtual void OnPaint(bool minimized) = 0;
+    // The window is about to be minimized (the platform's minimize command).
+    virtual void OnMinimize() = 0;
+    // The About entry of the window menu.
+    virtual void OnAboutEntry() = 0;
+    // Closing has begun: stop the run; the platform keeps processing events until
+    // RunFinished() is true, then destroys the dialog.
+    virtual void OnClosing() = 0;
+    virtual bool RunFinished() const = 0;
+    // Text of the About entry; empty means no entry.
+    virtual std::string AboutEntryText() const = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // --- the main dialog -------------------------------------------------------------------
+    // Builds the dialog, shows it maximized, calls host.OnInitDialog() and runs it modally;
+    // returns when it has closed.
+    virtual void RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background) = 0;
+    // Ends the main dialog as its OK button would.
+    virtual void CloseMainDialog() = 0;
+    virtual Size ClientSize() = 0;
+    virtual Size ScreenSize() = 0;
+    // Character height of the list views' font (the font the dialog gives them).
+    virtual int ListFontHeight() = 0;
+    virtual Rgb SystemColour(SysColour which) = 0;
+    // Sends fn to the GUI thread to run later; never waits.
+    virtual void Post(std::function<void()> fn) = 0;
+
+    // --- drawing on the client area, from any thread ---------------------------------------
+    // Rectangles are [l, r) x [t, b); a brush of nullopt leaves the inside alone.
+    virtual void Ellipse(int l, int t, int r, int b, Rgb pen, std::optional<Rgb> brush) = 0;
+    virtual void Rectangle(int l, int t, int r, int b, Rgb pen, std::optional<Rgb> brush) = 0;
+    virtual void Polygon(const std::vector<Point>& pts, Rgb pen, Rgb brush) = 0;
+    // A 1-pixel line; the end point itself is not painted.
+    virtual void Line(int x0, int y0, int x1, int y1, Rgb pen) = 0;
+    // Text whose top edge is centred on (x, y), transparent background. `height` is the
+    // character cell height in pixels.
+    virtual void Text(int x, int y, std::string_view text, std::string_view fontFace, int height,
+                      Rgb colour) = 0;
+
+    // --- controls by id, from any thread (a worker waits for the GUI thread) --------------
+    virtual void SetText(int id, std::string_view text) = 0;
+    virtual std::string GetText(int id) = 0;
+    virtual void Enable(int id, bool on) = 0;
+    virtual bool IsEnabled(int id) = 0;
+    virtual void Show(int id, bool on) = 0;
+    virtual bool IsShown(int id) = 0;
+    virtual void MoveControl(int id, int x, int y, int w, int h) = 0;
+    virtual Size ControlSize(int id) = 0;
+    virtual void SliderSetup(int id, int min, int max, int tick) = 0;
+    virtual void SetSliderPos(int id, int pos) = 0;
+    // Never waits for the GUI thread.
+    virtual int SliderPos(int id) = 0;
+    virtual void ListBoxReset(int id) = 0;
+    virtual void ListBoxAdd(int id, std::string_view text) = 0;
+    virtual void ListBoxSelect(int id, int index) = 0;
+    virtual void ListBoxSetHorizontalExtent(int id, int pixels) = 0;
+    virtual void ListViewSetup(int id, const std::vector<ListColumn>& columns,
+                               const std::vector<std::string>& rowLabels, bool scrollBars) = 0;
+    virtual void SetCell(int id, int row, int col, std::string_view text) = 0;
+    // The row is repainted before the call returns.
+    virtual void SetRowColour(int id, int row, Rgb colour) = 0;
+
+    // --- modal dialogs, owned by the main dialog; from any thread --------------------------
+    virtual void MessageBox(std::string_view caption, std::string_view text) = 0;
+    // Filters as (label, pattern) pairs; nullopt when cancelled.
+    virtual std::optional<std::string> OpenFileDialog(
+        std::string_view title, const std::vector<std::pair<std::string, std::string>>& filters) = 0;
+    // True for OK; data is read on entry and written back on OK.
+    virtual bool RunDialog(const DialogTemplate& tpl, DialogData& data) = 0;
+
+    // --- recording ---------------------------------------------------------------------------
+    // Named operations of the shell; the recording implementation keeps them.
+    virtual void Trace(const TraceEvent&) {}
+};
+
+}  // namespace demo

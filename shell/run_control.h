@@ -1,0 +1,49 @@
+// The two pacing flags and the waits built on them. A manual wait blocks on a condition
+// variable (an idle program uses no CPU); every wait and sleep returns at once after Stop().
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace demo {
+
+class RunControl {
+public:
+    // 1 = automatic, 0 = manual.
+    std::atomic<std::uint8_t> RunMode{0};
+    // 1 = closed (a manual wait must wait), 0 = open. A flag, not a counter.
+    std::atomic<std::uint8_t> StepGate{1};
+
+    // "下一步" and the switch to automatic open the gate and wake a waiting worker.
+    void OpenGate();
+    // Manual pacing point: wait until the gate is open, then close it.
+    void WaitGate();
+    // Automatic pacing point or frame pause. Returns early once stopped.
+    void Sleep(int ms);
+    // Closing: every present and future wait returns at once.
+    void Stop();
+    bool Stopped() const { return stopped_.load(); }
+
+    // Counts every pacing point a worker has reached (manual or automatic).
+    long PacingPoints() const { return pacing_.load(); }
+    // For tests: blocks until the worker waits at its manual pacing point number `n`
+    // (counted from 1) or `done` becomes true; false on time-out.
+    bool WaitForManualPoint(long n, const std::atomic<bool>& done,
+                            std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Wakes WaitForManualPoint callers, e.g. when a run ends.
+    void NotifyObservers();
+
+    void CountPacingPoint();
+
+private:
+    mutable std::mutex mu_;
+    std::condition_variable cv_;
+    std::atomic<bool> stopped_{false};
+    std::atomic<long> pacing_{0};
+    bool waiting_ = false;  // a worker is blocked in WaitGate (guarded by mu_)
+};
+
+}  // namespace demo

@@ -1,0 +1,164 @@
+// demo-trace: runs a program's animation against the recording implementation, in automatic
+// mode with no delay, and prints what a user would see as JSON Lines. A developer's tool;
+// the programs themselves take no command line.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "rindle/rindle_dlg.h"
+#include "shell/fake/fake_platform.h"
+#ifdef DEMO_HAVE_PELLAM
+#include "pellam/pellam_dlg.h"
+#endif
+
+namespace {
+
+struct Args {
+    std::string program;
+    std::map<std::string, std::string> opts;
+    bool frames = false;
+};
+
+int Usage() {
+    std::fputs(
+        "usage: demo-trace rindle --data FILE --sort 0|1|2|3 [--client WxH] [--frames]\n"
+#ifdef DEMO_HAVE_PELLAM
+        "       demo-trace pellam --data FILE --kind 0|1 [--client WxH] [--frames]\n"
+#endif
+        ,
+        stderr);
+    return 2;
+}
+
+bool ParseClient(const std::string& s, demo::Size& out) {
+    int w = 0, h = 0;
+    if (std::sscanf(s.c_str(), "%dx%d", &w, &h) != 2 || w < 200 || h < 200) return false;
+    out = {w, h};
+    return true;
+}
+
+// Colour index of a row colour in the program's table; -1 when the row has none.
+int ColourIndex(const demo::DemoShell& shell, std::optional<demo::Rgb> rgb) {
+    if (!rgb) return -1;
+    for (int k = 0; k < 6; ++k)
+        if (shell.StateColors[static_cast<size_t>(k)] == *rgb) return k;
+    return -1;
+}
+
+
+// Prints the events, then the closing line with the final records and list rows.
+void Print(const demo::FakePlatform& fake, const demo::DemoShell& shell,
+           const demo::SeqList& list, int listId, bool frames) {
+    for (const demo::TraceEvent& e : fake.Events())
+        if (frames || !e.primitive) std::printf("%s\n", e.Json().c_str());
+    std::string keys, info, rows;
+    for (int i = 1; i <= list.length; ++i) {
+        const demo::Record& r = list.r[static_cast<size_t>(i)];
+        if (i > 1) {
+            keys += ',';
+            info += ',';
+        }
+        keys += std::to_string(r.key);
+        info += std::to_string(r.otherinfo);
+    }
+    for (int row = 0; row <= list.length; ++row) {
+        if (row > 0) rows += ',';
+        demo::TraceEvent cells("row");
+        cells.Int("row", row)
+            .Str("key", fake.Cell(listId, row, 1))
+            .Str("otherinfo", fake.Cell(listId, row, 2))
+            .Str("state", fake.Cell(listId, row, 3))
+            .Int("colour", ColourIndex(shell, fake.RowColour(listId, row)));
+        std::string json = cells.Json();
+        json.erase(1, std::strlen("\"ev\":\"row\","));
+        rows += json;
+    }
+    std::printf("{\"ev\":\"end\",\"keys\":[%s],\"otherinfo\":[%s],\"rows\":[%s]}\n",
+                keys.c_str(), info.c_str(), rows.c_str());
+}
+
+// Reads the data file as the user would; false (with the message printed) when refused.
+bool Load(demo::FakePlatform& fake, const std::string& path, const std::function<void()>& read) {
+    fake.ScriptFile(path);
+    read();
+    const auto boxes = fake.MessageBoxes();
+    if (boxes.empty()) return true;
+    for (const auto& b : boxes) std::printf("%s\n", demo::TraceEvent("msgbox").Str("text", b).Json().c_str());
+    return false;
+}
+
+int RunRindle(const Args& a, demo::Size client) {
+    auto sort = a.opts.find("sort");
+    auto data = a.opts.find("data");
+    if (sort == a.opts.end() || data == a.opts.end()) return Usage();
+    const int choice = std::atoi(sort->second.c_str());
+    if (choice < 0 || choice > 3) return Usage();
+    demo::FakePlatform fake(client, {client.w, client.h + 68});
+    rindle::CRindleDlg dlg(fake);
+    dlg.RunMainDialog();
+    dlg.OnToggleMode();  // automatic
+    fake.SetSliderPos(rindle::IDC_SLIDER, 0);
+    if (!Load(fake, data->second, [&] { dlg.OnReadDataFile(); })) return 1;
+    fake.ClearEvents();
+    demo::DialogData answer;
+    answer.radio = choice;
+    fake.ScriptDialog(answer);
+    dlg.OnChooseSort();
+    if (!dlg.WaitForRunEnd(600000)) return 3;
+    Print(fake, dlg, dlg.WorkCopy, rindle::IDC_LIST, a.frames);
+    return 0;
+}
+
+#ifdef DEMO_HAVE_PELLAM
+int RunPellam(const Args& a, demo::Size client) {
+    auto kind = a.opts.find("kind");
+    auto data = a.opts.find("data");
+    if (kind == a.opts.end() || data == a.opts.end()) return Usage();
+    const int k = std::atoi(kind->second.c_str());
+    if (k < 0 || k > 1) return Usage();
+    demo::FakePlatform fake(client, {client.w, client.h + 68});
+    pellam::CPellamDlg dlg(fake);
+    dlg.RunMainDialog();
+    dlg.OnToggleMode();
+    fake.SetSliderPos(pellam::IDC_SLIDER, 0);
+    if (!Load(fake, data->second, [&] { dlg.OnReadDataFile(); })) return 1;
+    fake.ClearEvents();
+    demo::DialogData answer;
+    answer.radio = k;
+    fake.ScriptDialog(answer);
+    dlg.OnDemoHeapSort();
+    if (!dlg.WaitForRunEnd(600000)) return 3;
+    Print(fake, dlg, dlg.WorkCopy, pellam::IDC_LIST, a.frames);
+    return 0;
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    Args a;
+    a.program = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        std::string opt = argv[i];
+        if (opt == "--frames") {
+            a.frames = true;
+        } else if (opt.rfind("--", 0) == 0 && i + 1 < argc) {
+            a.opts[opt.substr(2)] = argv[++i];
+        } else {
+            return Usage();
+        }
+    }
+    demo::Size client{1024, 700};
+    if (auto c = a.opts.find("client"); c != a.opts.end() && !ParseClient(c->second, client))
+        return Usage();
+    if (a.program == "rindle") return RunRindle(a, client);
+#ifdef DEMO_HAVE_PELLAM
+    if (a.program == "pellam") return RunPellam(a, client);
+#endif
+    return Usage();
+}
