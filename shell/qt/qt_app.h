@@ -1,0 +1,17 @@
+// Starting a demo program on Qt: the application object, font mapping, translations, the
+// platform and the main dialog, run modally until it closes.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "shell/demo_shell.h"
+
+namespace demo {
+
+using ShellFactory = std::function<std::unique_ptr<DemoShell>(Platform&)>;
+
+// Returns the process exit code.
+int RunDemoProgram(int argc, char** argv, const ShellFactory& make);
+
+}  // namespace demo
