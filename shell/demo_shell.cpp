@@ -64,11 +64,12 @@ void DemoShell::Trace(TraceEvent ev) {
     if (g_traceDepth == 0) platform_.Trace(ev);
 }
 
-void DemoShell::RunMainDialog() {
-    const Rgb background = config_.whiteDialog ? MakeRgb(255, 255, 255)
-                                               : platform_.SystemColour(SysColour::ButtonFace);
-    platform_.RunMainDialog(config_.mainDialog, *this, background);
+Rgb DemoShell::Background() {
+    return config_.whiteDialog ? MakeRgb(255, 255, 255)
+                               : platform_.SystemColour(SysColour::ButtonFace);
 }
+
+void DemoShell::RunMainDialog() { platform_.RunMainDialog(config_.mainDialog, *this, Background()); }
 
 // ----- set-up, paint, window commands -----------------------------------------------------
 

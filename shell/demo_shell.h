@@ -100,6 +100,8 @@ public:
 
     // Runs the main dialog to its end (real platforms); tests drive the handlers instead.
     void RunMainDialog();
+    // The dialog's background: white, or the system's button face.
+    Rgb Background();
 
     // --- DialogHost -----------------------------------------------------------------------
     void OnInitDialog() override;

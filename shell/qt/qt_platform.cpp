@@ -1,0 +1,752 @@
+#include "shell/qt/qt_platform.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+#include <cstdlib>
+
+#include "shell/qt/qt_resources.h"
+
+namespace demo {
+namespace {
+
+QColor ToQColor(Rgb c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+Rgb FromQColor(const QColor& c) { return MakeRgb(c.red(), c.green(), c.blue()); }
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+bool OnGuiThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+
+// Windows' dialog base units for a font: average character width and cell height.
+struct BaseUnits {
+    int x = 8, y = 16;
+};
+BaseUnits UnitsOf(const QFont& f) {
+    const QFontMetrics fm(f);
+    BaseUnits u;
+    u.x = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
+    u.y = fm.height();
+    return u;
+}
+QRect DluRect(const BaseUnits& u, int x, int y, int w, int h) {
+    return QRect(x * u.x / 4, y * u.y / 8, w * u.x / 4, h * u.y / 8);
+}
+
+// The drawing font for a face and cell height, made once per pair (the look is what counts).
+QFont DrawingFont(std::string_view face, int cellHeight) {
+    static std::mutex mu;
+    static std::map<std::pair<std::string, int>, QFont> cache;
+    std::lock_guard lk(mu);
+    auto key = std::make_pair(std::string(face), cellHeight);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    QFont f(Q(face));
+    f.setPixelSize(cellHeight);
+    const int h = QFontMetrics(f).height();
+    if (h > 0 && h != cellHeight) f.setPixelSize(std::max(1, cellHeight * cellHeight / h));
+    // Erasing is drawing again in the background colour: that needs exact, unblended pixels.
+    f.setStyleStrategy(QFont::NoAntialias);
+    cache.emplace(key, f);
+    return f;
+}
+
+// The report-style list view: a table with grid lines, full-row selection and a text colour
+// per row.
+class RecordTable : public QTableWidget {
+public:
+    explicit RecordTable(QWidget* parent) : QTableWidget(parent) {
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setShowGrid(true);
+        verticalHeader()->hide();
+        horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        horizontalHeader()->setHighlightSections(false);
+        setFocusPolicy(Qt::NoFocus);
+        setWordWrap(false);
+    }
+    QTableWidgetItem* Item(int row, int col) {
+        QTableWidgetItem* it = item(row, col);
+        if (!it) {
+            it = new QTableWidgetItem;
+            it->setTextAlignment(Qt::AlignCenter);
+            if (rowColours.count(row)) it->setForeground(rowColours[row]);
+            setItem(row, col, it);
+        }
+        return it;
+    }
+    std::map<int, QColor> rowColours;
+};
+
+}  // namespace
+
+// ----- the main window ----------------------------------------------------------------------
+
+QtMainWindow::QtMainWindow(QtPlatform& platform, DialogHost& host)
+    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      platform_(platform),
+      host_(host) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void QtMainWindow::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    platform_.PaintCanvas(p, e->rect(), isMinimized());
+}
+
+void QtMainWindow::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(e);
+        if ((windowState() & Qt::WindowMinimized) && !(change->oldState() & Qt::WindowMinimized) &&
+            platform_.initialized_ && !closingBegun_)
+            host_.OnMinimize();
+    }
+    QDialog::changeEvent(e);
+}
+
+void QtMainWindow::contextMenuEvent(QContextMenuEvent* e) {
+    const std::string entry = host_.AboutEntryText();
+    if (entry.empty() || closingBegun_) return;
+    QMenu menu(this);
+    QAction* about = menu.addAction(Q(entry));
+    about->setObjectName("IDM_ABOUTBOX");
+    if (menu.exec(e->globalPos()) == about) host_.OnAboutEntry();
+}
+
+void QtMainWindow::done(int result) {
+    if (closingBegun_) return;
+    closingBegun_ = true;
+    platform_.BeginClosing();
+    host_.OnClosing();
+    // Keep serving the worker's requests until it has ended, then close.
+    if (!host_.RunFinished()) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (host_.RunFinished()) loop.quit();
+        });
+        poll.start(2);
+        loop.exec();
+    }
+    QDialog::done(result);
+}
+
+// ----- platform -----------------------------------------------------------------------------
+
+QtPlatform::QtPlatform() = default;
+
+QtPlatform::~QtPlatform() { delete window_; }
+
+void QtPlatform::Invoke(const std::function<void()>& fn) {
+    if (closing_) return;
+    if (OnGuiThread()) {
+        fn();
+        return;
+    }
+    if (!window_) return;
+    QMetaObject::invokeMethod(
+        window_,
+        [this, &fn] {
+            if (!closing_) fn();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+QWidget* QtPlatform::Widget(int id) const {
+    auto it = widgets_.find(id);
+    return it == widgets_.end() ? nullptr : it->second;
+}
+
+QFont QtPlatform::DialogFont(const DialogTemplate& tpl) const {
+    QFont f(Q(tpl.fontFace));
+    f.setPixelSize(tpl.fontPoints * 96 / 72);  // points at 96 dots per inch
+    return f;
+}
+
+void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background) {
+    host_ = &host;
+    window_ = new QtMainWindow(*this, host);
+    window_->setObjectName(QString::number(tpl.id));
+    window_->setWindowTitle(Q(tpl.caption));
+    window_->setAccessibleName(Q(tpl.caption));
+    window_->setWindowIcon(ProgramIcon());
+    const QFont font = DialogFont(tpl);
+    window_->setFont(font);
+    QPalette pal = window_->palette();
+    pal.setColor(QPalette::Window, ToQColor(background));
+    window_->setPalette(pal);
+    const BaseUnits units = UnitsOf(font);
+
+    for (const ControlTemplate& c : tpl.controls) {
+        QWidget* w = nullptr;
+        const QString text = Q(c.text);
+        switch (c.kind) {
+            case ControlKind::Button:
+            case ControlKind::DefaultButton: {
+                auto* b = new QPushButton(text, window_);
+                b->setAutoDefault(false);
+                const int id = c.id;
+                QObject::connect(b, &QPushButton::clicked, window_, [this, id] {
+                    if (!closing_ && host_) host_->OnCommand(id);
+                });
+                w = b;
+                break;
+            }
+            case ControlKind::Static:
+            case ControlKind::StaticCentred: {
+                auto* l = new QLabel(text, window_);
+                l->setAlignment(c.kind == ControlKind::StaticCentred ? Qt::AlignCenter
+                                                                     : Qt::AlignLeft | Qt::AlignVCenter);
+                w = l;
+                break;
+            }
+            case ControlKind::Slider: {
+                auto* s = new QSlider(Qt::Horizontal, window_);
+                s->setTickPosition(QSlider::TicksAbove);
+                auto value = std::make_unique<std::atomic<int>>(s->value());
+                std::atomic<int>* cache = value.get();
+                QObject::connect(s, &QSlider::valueChanged, s, [cache](int v) { cache->store(v); });
+                sliderValues_[c.id] = std::move(value);
+                s->setAccessibleName(Q("延时控制(快←→慢)"));
+                w = s;
+                break;
+            }
+            case ControlKind::ListBox: {
+                auto* lb = new QListWidget(window_);
+                lb->setSelectionMode(QAbstractItemView::SingleSelection);
+                lb->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+                lb->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+                lb->setUniformItemSizes(true);
+                w = lb;
+                break;
+            }
+            case ControlKind::ListView: w = new RecordTable(window_); break;
+            case ControlKind::Radio: w = new QRadioButton(text, window_); break;
+            case ControlKind::Edit: w = new QLineEdit(text, window_); break;
+            case ControlKind::Icon: {
+                auto* l = new QLabel(window_);
+                l->setPixmap(ProgramIcon().pixmap(32, 32));
+                w = l;
+                break;
+            }
+        }
+        w->setGeometry(DluRect(units, c.x, c.y, c.w, c.h));
+        w->setObjectName(QString::number(c.id));
+        if (!text.isEmpty()) w->setAccessibleName(text);
+        widgets_[c.id] = w;
+    }
+
+    // Maximized over the screen's available area; a bare X server has no window manager to
+    // do it, so the geometry is set first.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    window_->setGeometry(screen->availableGeometry());
+    window_->showMaximized();
+    QElapsedTimer t;
+    t.start();
+    while (!(window_->windowHandle() && window_->windowHandle()->isExposed()) && t.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    client_ = {window_->width(), window_->height()};
+    {
+        std::lock_guard lk(canvasMu_);
+        canvas_ = QImage(client_.w, client_.h, QImage::Format_RGB32);
+        canvas_.fill(ToQColor(background));
+    }
+    host.OnInitDialog();
+    initialized_ = true;
+    window_->update();
+}
+
+void QtPlatform::RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background) {
+    OpenMainDialog(tpl, host, background);
+    window_->exec();
+}
+
+void QtPlatform::CloseMainDialog() {
+    if (!window_) return;
+    if (OnGuiThread()) {
+        window_->accept();
+    } else {
+        QMetaObject::invokeMethod(window_, [w = window_] { w->accept(); }, Qt::QueuedConnection);
+    }
+}
+
+void QtPlatform::BeginClosing() {
+    closing_ = true;
+    for (auto& box : openBoxes_)
+        if (box) box->reject();
+}
+
+Size QtPlatform::ScreenSize() {
+    const QRect g = QGuiApplication::primaryScreen()->geometry();
+    return {g.width(), g.height()};
+}
+
+int QtPlatform::ListFontHeight() { return window_ ? window_->font().pixelSize() : 16; }
+
+Rgb QtPlatform::SystemColour(SysColour which) {
+    if (which == SysColour::Window) return MakeRgb(255, 255, 255);
+    return FromQColor(QApplication::palette().color(QPalette::Button));
+}
+
+void QtPlatform::Post(std::function<void()> fn) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+}
+
+// ----- canvas -------------------------------------------------------------------------------
+
+void QtPlatform::Dirty(const QRect& r) {
+    bool schedule = false;
+    {
+        std::lock_guard lk(canvasMu_);
+        dirty_ |= r;
+        // A paint in progress blits the canvas itself afterwards.
+        if (!updatePending_ && !(inPaint_ && OnGuiThread())) {
+            updatePending_ = true;
+            schedule = true;
+        }
+    }
+    if (schedule && window_) {
+        QMetaObject::invokeMethod(
+            window_,
+            [this] {
+                QRect area;
+                {
+                    std::lock_guard lk(canvasMu_);
+                    area = dirty_;
+                    dirty_ = QRect();
+                    updatePending_ = false;
+                }
+                window_->update(area);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void QtPlatform::PaintCanvas(QPainter& p, const QRect& area, bool minimized) {
+    if (initialized_ && host_ && !closing_) {
+        inPaint_ = true;
+        host_->OnPaint(minimized);
+        inPaint_ = false;
+    }
+    std::lock_guard lk(canvasMu_);
+    p.drawImage(area, canvas_, area);
+}
+
+Rgb QtPlatform::CanvasPixel(int x, int y) {
+    std::lock_guard lk(canvasMu_);
+    if (!canvas_.valid(x, y)) return 0;
+    return canvas_.pixel(x, y) & 0xFFFFFF;
+}
+
+QImage QtPlatform::CanvasCopy() {
+    std::lock_guard lk(canvasMu_);
+    return canvas_.copy();
+}
+
+void QtPlatform::Ellipse(int l, int t, int r, int b, Rgb pen, std::optional<Rgb> brush) {
+    if (closing_) return;
+    {
+        std::lock_guard lk(canvasMu_);
+        QPainter p(&canvas_);
+        p.setPen(QPen(ToQColor(pen), 1));
+        p.setBrush(brush ? QBrush(ToQColor(*brush)) : QBrush(Qt::NoBrush));
+        p.drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
+    }
+    Dirty(QRect(l, t, r - l, b - t));
+}
+
+void QtPlatform::Rectangle(int l, int t, int r, int b, Rgb pen, std::optional<Rgb> brush) {
+    if (closing_) return;
+    {
+        std::lock_guard lk(canvasMu_);
+        QPainter p(&canvas_);
+        p.setPen(QPen(ToQColor(pen), 1));
+        p.setBrush(brush ? QBrush(ToQColor(*brush)) : QBrush(Qt::NoBrush));
+        p.drawRect(QRect(l, t, r - l - 1, b - t - 1));
+    }
+    Dirty(QRect(l, t, r - l, b - t));
+}
+
+void QtPlatform::Polygon(const std::vector<Point>& pts, Rgb pen, Rgb brush) {
+    if (closing_ || pts.empty()) return;
+    QPolygon poly;
+    for (const Point& pt : pts) poly << QPoint(pt.x, pt.y);
+    {
+        std::lock_guard lk(canvasMu_);
+        QPainter p(&canvas_);
+        p.setPen(QPen(ToQColor(pen), 1));
+        p.setBrush(QBrush(ToQColor(brush)));
+        p.drawPolygon(poly);
+    }
+    Dirty(poly.boundingRect().adjusted(-1, -1, 1, 1));
+}
+
+void QtPlatform::Line(int x0, int y0, int x1, int y1, Rgb pen) {
+    if (closing_) return;
+    const QRgb c = ToQColor(pen).rgb();
+    {
+        std::lock_guard lk(canvasMu_);
+        // Bresenham, end point excluded, as a pen of width 1 draws it.
+        int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        int err = dx + dy, x = x0, y = y0;
+        while (!(x == x1 && y == y1)) {
+            if (canvas_.valid(x, y)) canvas_.setPixel(x, y, c);
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+            }
+        }
+    }
+    Dirty(QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1))));
+}
+
+void QtPlatform::Text(int x, int y, std::string_view text, std::string_view fontFace, int height,
+                      Rgb colour) {
+    if (closing_) return;
+    const QFont f = DrawingFont(fontFace, height);
+    const QFontMetrics fm(f);
+    const QString s = Q(text);
+    const int w = fm.horizontalAdvance(s);
+    const QRect box(x - w / 2, y, w, fm.height());
+    {
+        std::lock_guard lk(canvasMu_);
+        QPainter p(&canvas_);
+        p.setFont(f);
+        p.setPen(ToQColor(colour));
+        p.drawText(QPoint(box.left(), y + fm.ascent()), s);
+    }
+    Dirty(box.adjusted(-2, -1, 2, 1));
+}
+
+// ----- controls -----------------------------------------------------------------------------
+
+void QtPlatform::SetText(int id, std::string_view text) {
+    const QString s = Q(text);
+    Invoke([&] {
+        QWidget* w = Widget(id);
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            b->setText(s);
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            l->setText(s);
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->setText(s);
+        } else {
+            return;
+        }
+        w->setAccessibleName(s);
+    });
+}
+
+std::string QtPlatform::GetText(int id) {
+    std::string out;
+    Invoke([&] {
+        QWidget* w = Widget(id);
+        QString s;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) s = b->text();
+        if (auto* l = qobject_cast<QLabel*>(w)) s = l->text();
+        if (auto* e = qobject_cast<QLineEdit*>(w)) s = e->text();
+        out = s.toStdString();
+    });
+    return out;
+}
+
+void QtPlatform::Enable(int id, bool on) {
+    Invoke([&] {
+        if (QWidget* w = Widget(id)) w->setEnabled(on);
+    });
+}
+
+bool QtPlatform::IsEnabled(int id) {
+    bool on = false;
+    Invoke([&] {
+        if (QWidget* w = Widget(id)) on = w->isEnabled();
+    });
+    return on;
+}
+
+void QtPlatform::Show(int id, bool on) {
+    Invoke([&] {
+        if (QWidget* w = Widget(id)) w->setVisible(on);
+    });
+}
+
+bool QtPlatform::IsShown(int id) {
+    bool on = false;
+    Invoke([&] {
+        if (QWidget* w = Widget(id)) on = !w->isHidden();
+    });
+    return on;
+}
+
+void QtPlatform::MoveControl(int id, int x, int y, int w, int h) {
+    Invoke([&] {
+        if (QWidget* wd = Widget(id)) wd->setGeometry(x, y, w, h);
+    });
+}
+
+Size QtPlatform::ControlSize(int id) {
+    Size s;
+    Invoke([&] {
+        if (QWidget* w = Widget(id)) s = {w->width(), w->height()};
+    });
+    return s;
+}
+
+void QtPlatform::SliderSetup(int id, int min, int max, int tick) {
+    Invoke([&] {
+        if (auto* s = qobject_cast<QSlider*>(Widget(id))) {
+            s->setRange(min, max);
+            s->setTickInterval(tick);
+            s->setPageStep(tick);
+            s->setSingleStep(tick / 20 > 0 ? tick / 20 : 1);
+        }
+    });
+}
+
+void QtPlatform::SetSliderPos(int id, int pos) {
+    Invoke([&] {
+        if (auto* s = qobject_cast<QSlider*>(Widget(id))) s->setValue(pos);
+    });
+}
+
+int QtPlatform::SliderPos(int id) {
+    auto it = sliderValues_.find(id);
+    return it == sliderValues_.end() ? 0 : it->second->load();
+}
+
+void QtPlatform::ListBoxReset(int id) {
+    Invoke([&] {
+        if (auto* lb = qobject_cast<QListWidget*>(Widget(id))) lb->clear();
+    });
+}
+
+void QtPlatform::ListBoxAdd(int id, std::string_view text) {
+    // An entry keeps its newline; the box shows the text before it.
+    std::string_view shown = text;
+    if (!shown.empty() && shown.back() == '\n') shown.remove_suffix(1);
+    const QString s = Q(shown);
+    Invoke([&] {
+        auto* lb = qobject_cast<QListWidget*>(Widget(id));
+        if (!lb) return;
+        auto* item = new QListWidgetItem(s, lb);
+        const int extent = listExtents_[id];
+        if (extent > 0) item->setSizeHint(QSize(extent, lb->fontMetrics().height() + 2));
+    });
+}
+
+void QtPlatform::ListBoxSelect(int id, int index) {
+    Invoke([&] {
+        auto* lb = qobject_cast<QListWidget*>(Widget(id));
+        if (!lb) return;
+        if (index >= 0 && index < lb->count()) {
+            lb->setCurrentRow(index);
+            lb->scrollToItem(lb->item(index));
+        } else {
+            lb->setCurrentRow(-1);
+            lb->clearSelection();
+        }
+    });
+}
+
+void QtPlatform::ListBoxSetHorizontalExtent(int id, int pixels) {
+    Invoke([&] { listExtents_[id] = pixels; });
+}
+
+void QtPlatform::ListViewSetup(int id, const std::vector<ListColumn>& columns,
+                               const std::vector<std::string>& rowLabels, bool scrollBars) {
+    Invoke([&] {
+        auto* t = dynamic_cast<RecordTable*>(Widget(id));
+        if (!t) return;
+        t->setColumnCount(static_cast<int>(columns.size()));
+        QStringList headers;
+        for (const ListColumn& c : columns) headers << Q(c.header);
+        t->setHorizontalHeaderLabels(headers);
+        for (size_t c = 0; c < columns.size(); ++c)
+            t->setColumnWidth(static_cast<int>(c), columns[c].width);
+        t->setRowCount(static_cast<int>(rowLabels.size()));
+        const int rowHeight = t->fontMetrics().height() + 1;
+        t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        t->verticalHeader()->setDefaultSectionSize(rowHeight);
+        t->verticalHeader()->setMinimumSectionSize(rowHeight);
+        t->horizontalHeader()->setFixedHeight(t->fontMetrics().height() + 6);
+        for (size_t r = 0; r < rowLabels.size(); ++r)
+            t->Item(static_cast<int>(r), 0)->setText(Q(rowLabels[r]));
+        if (!scrollBars) {
+            t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        }
+    });
+}
+
+void QtPlatform::SetCell(int id, int row, int col, std::string_view text) {
+    const QString s = Q(text);
+    Invoke([&] {
+        auto* t = dynamic_cast<RecordTable*>(Widget(id));
+        if (!t || row < 0 || row >= t->rowCount() || col < 0 || col >= t->columnCount()) return;
+        t->Item(row, col)->setText(s);
+    });
+}
+
+void QtPlatform::SetRowColour(int id, int row, Rgb colour) {
+    const QColor c = ToQColor(colour);
+    Invoke([&] {
+        auto* t = dynamic_cast<RecordTable*>(Widget(id));
+        if (!t || row < 0 || row >= t->rowCount()) return;
+        t->rowColours[row] = c;
+        for (int col = 0; col < t->columnCount(); ++col) t->Item(row, col)->setForeground(c);
+        // The new colour shows before the call returns.
+        QRect rowRect;
+        for (int col = 0; col < t->columnCount(); ++col)
+            rowRect |= t->visualItemRect(t->item(row, col));
+        if (t->isVisible() && !rowRect.isEmpty()) t->viewport()->repaint(rowRect);
+    });
+}
+
+// ----- modal dialogs ------------------------------------------------------------------------
+
+void QtPlatform::MessageBox(std::string_view caption, std::string_view text) {
+    const QString title = Q(caption), body = Q(text);
+    Invoke([&] {
+        QMessageBox box(window_);
+        box.setWindowTitle(title);
+        box.setText(body);
+        box.setIcon(QMessageBox::NoIcon);
+        QPushButton* ok = box.addButton(QString::fromUtf8("确定"), QMessageBox::AcceptRole);
+        ok->setAccessibleName(QString::fromUtf8("确定"));
+        box.setDefaultButton(ok);
+        box.setEscapeButton(ok);
+        openBoxes_.emplace_back(&box);
+        box.exec();
+        std::erase_if(openBoxes_, [&](const QPointer<QDialog>& p) { return !p || p == &box; });
+    });
+}
+
+std::optional<std::string> QtPlatform::OpenFileDialog(
+    std::string_view title, const std::vector<std::pair<std::string, std::string>>& filters) {
+    std::optional<std::string> chosen;
+    QStringList nameFilters;
+    for (const auto& [label, pattern] : filters) {
+        // "文本文件(*.txt)" already names its pattern; Qt reads it from the parentheses.
+        nameFilters << (Q(label).contains('(') ? Q(label) : Q(label) + " (" + Q(pattern) + ")");
+    }
+    const QString caption = Q(title);
+    Invoke([&] {
+        QFileDialog dlg(window_, caption, QDir::currentPath());
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setNameFilters(nameFilters);
+        openBoxes_.emplace_back(&dlg);
+        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+            chosen = dlg.selectedFiles().front().toStdString();
+        std::erase_if(openBoxes_, [&](const QPointer<QDialog>& p) { return !p || p == &dlg; });
+    });
+    return chosen;
+}
+
+bool QtPlatform::RunDialog(const DialogTemplate& tpl, DialogData& data) {
+    bool accepted = false;
+    Invoke([&] {
+        QDialog dlg(window_, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                 Qt::MSWindowsFixedSizeDialogHint);
+        dlg.setObjectName(QString::number(tpl.id));
+        dlg.setWindowTitle(Q(tpl.caption));
+        dlg.setAccessibleName(Q(tpl.caption));
+        const QFont font = DialogFont(tpl);
+        dlg.setFont(font);
+        const BaseUnits units = UnitsOf(font);
+        std::vector<QRadioButton*> radios;
+        std::vector<std::pair<int, QLineEdit*>> edits;
+        QButtonGroup* group = nullptr;
+        for (const ControlTemplate& c : tpl.controls) {
+            QWidget* w = nullptr;
+            const QString text = Q(c.text);
+            switch (c.kind) {
+                case ControlKind::Button:
+                case ControlKind::DefaultButton: {
+                    auto* b = new QPushButton(text, &dlg);
+                    b->setDefault(c.kind == ControlKind::DefaultButton);
+                    b->setAutoDefault(c.kind == ControlKind::DefaultButton);
+                    if (c.id == 1) QObject::connect(b, &QPushButton::clicked, &dlg, &QDialog::accept);
+                    if (c.id == 2) QObject::connect(b, &QPushButton::clicked, &dlg, &QDialog::reject);
+                    w = b;
+                    break;
+                }
+                case ControlKind::Radio: {
+                    auto* r = new QRadioButton(text, &dlg);
+                    if (c.groupStart || !group) group = new QButtonGroup(&dlg);
+                    group->addButton(r);
+                    radios.push_back(r);
+                    w = r;
+                    break;
+                }
+                case ControlKind::Edit: {
+                    auto* e = new QLineEdit(&dlg);
+                    for (const auto& [id, value] : data.edits)
+                        if (id == c.id) e->setText(Q(value));
+                    edits.emplace_back(c.id, e);
+                    w = e;
+                    break;
+                }
+                case ControlKind::Icon: {
+                    auto* l = new QLabel(&dlg);
+                    l->setPixmap(ProgramIcon().pixmap(32, 32));
+                    w = l;
+                    break;
+                }
+                default: {
+                    auto* l = new QLabel(text, &dlg);
+                    if (c.kind == ControlKind::StaticCentred) l->setAlignment(Qt::AlignCenter);
+                    w = l;
+                    break;
+                }
+            }
+            w->setGeometry(DluRect(units, c.x, c.y, c.w, c.h));
+            if (c.id != 0) w->setObjectName(QString::number(c.id));
+            if (!text.isEmpty()) w->setAccessibleName(text);
+        }
+        if (data.radio >= 0 && static_cast<size_t>(data.radio) < radios.size())
+            radios[static_cast<size_t>(data.radio)]->setChecked(true);
+        const QRect size = DluRect(units, 0, 0, tpl.w, tpl.h);
+        dlg.setFixedSize(size.width(), size.height());
+        openBoxes_.emplace_back(&dlg);
+        accepted = dlg.exec() == QDialog::Accepted;
+        std::erase_if(openBoxes_, [&](const QPointer<QDialog>& p) { return !p || p == &dlg; });
+        if (accepted) {
+            for (size_t k = 0; k < radios.size(); ++k)
+                if (radios[k]->isChecked()) data.radio = static_cast<int>(k);
+            data.edits.clear();
+            for (const auto& [id, e] : edits) data.edits.emplace_back(id, e->text().toStdString());
+        }
+    });
+    return accepted;
+}
+
+}  // namespace demo

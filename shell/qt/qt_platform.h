@@ -1,0 +1,131 @@
+// The Qt 6 implementation of the platform layer. The drawing area is a retained canvas (a
+// QImage behind a mutex) that any thread draws into and every paint shows; controls are child
+// widgets over it, found by their id as objectName. A control change asked for by a worker
+// runs on the GUI thread while the worker waits; the GUI thread never waits for a worker.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "shell/platform.h"
+
+class QMessageBox;
+
+namespace demo {
+
+class QtPlatform;
+
+// The main dialog's window: paints the canvas, reports minimizing, offers the About entry
+// on its context menu, and ends only when the run has stopped.
+class QtMainWindow : public QDialog {
+public:
+    QtMainWindow(QtPlatform& platform, DialogHost& host);
+    void done(int result) override;
+    bool ClosingBegun() const { return closingBegun_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    QtPlatform& platform_;
+    DialogHost& host_;
+    bool closingBegun_ = false;
+};
+
+class QtPlatform : public Platform {
+public:
+    QtPlatform();
+    ~QtPlatform() override;
+
+    // Builds, shows and sets up the main dialog without entering its modal loop (GUI tests
+    // drive it from there). RunMainDialog is this plus the modal loop.
+    void OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background);
+    QtMainWindow* MainWindow() const { return window_; }
+    // A pixel of the canvas, in client coordinates.
+    Rgb CanvasPixel(int x, int y);
+    QImage CanvasCopy();
+    // Paints the canvas (and the shell's legend and banner) onto a painter.
+    void PaintCanvas(QPainter& p, const QRect& area, bool minimized);
+
+    // --- Platform ---------------------------------------------------------------------------
+    void RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background) override;
+    void CloseMainDialog() override;
+    Size ClientSize() override { return client_; }
+    Size ScreenSize() override;
+    int ListFontHeight() override;
+    Rgb SystemColour(SysColour which) override;
+    void Post(std::function<void()> fn) override;
+
+    void Ellipse(int l, int t, int r, int b, Rgb pen, std::optional<Rgb> brush) override;
+    void Rectangle(int l, int t, int r, int b, Rgb pen, std::optional<Rgb> brush) override;
+    void Polygon(const std::vector<Point>& pts, Rgb pen, Rgb brush) override;
+    void Line(int x0, int y0, int x1, int y1, Rgb pen) override;
+    void Text(int x, int y, std::string_view text, std::string_view fontFace, int height,
+              Rgb colour) override;
+
+    void SetText(int id, std::string_view text) override;
+    std::string GetText(int id) override;
+    void Enable(int id, bool on) override;
+    bool IsEnabled(int id) override;
+    void Show(int id, bool on) override;
+    bool IsShown(int id) override;
+    void MoveControl(int id, int x, int y, int w, int h) override;
+    Size ControlSize(int id) override;
+    void SliderSetup(int id, int min, int max, int tick) override;
+    void SetSliderPos(int id, int pos) override;
+    int SliderPos(int id) override;
+    void ListBoxReset(int id) override;
+    void ListBoxAdd(int id, std::string_view text) override;
+    void ListBoxSelect(int id, int index) override;
+    void ListBoxSetHorizontalExtent(int id, int pixels) override;
+    void ListViewSetup(int id, const std::vector<ListColumn>& columns,
+                       const std::vector<std::string>& rowLabels, bool scrollBars) override;
+    void SetCell(int id, int row, int col, std::string_view text) override;
+    void SetRowColour(int id, int row, Rgb colour) override;
+
+    void MessageBox(std::string_view caption, std::string_view text) override;
+    std::optional<std::string> OpenFileDialog(
+        std::string_view title,
+        const std::vector<std::pair<std::string, std::string>>& filters) override;
+    bool RunDialog(const DialogTemplate& tpl, DialogData& data) override;
+
+    // Called by the window when closing begins: workers touch no widget from now on, and
+    // message boxes they asked for are closed so that they are released.
+    void BeginClosing();
+
+private:
+    friend class QtMainWindow;
+    // Runs fn on the GUI thread; from a worker, waits for it. Skipped once closing began.
+    void Invoke(const std::function<void()>& fn);
+    QWidget* Widget(int id) const;
+    void Dirty(const QRect& r);
+    QFont DialogFont(const DialogTemplate& tpl) const;
+
+    QtMainWindow* window_ = nullptr;
+    DialogHost* host_ = nullptr;
+    Size client_;
+    std::map<int, QWidget*> widgets_;  // written on the GUI thread before any worker exists
+    std::map<int, std::unique_ptr<std::atomic<int>>> sliderValues_;
+    std::map<int, int> listExtents_;
+    std::atomic<bool> closing_{false};
+    bool initialized_ = false;
+    bool inPaint_ = false;
+
+    std::mutex canvasMu_;
+    QImage canvas_;
+    QRect dirty_;
+    bool updatePending_ = false;
+
+    std::vector<QPointer<QDialog>> openBoxes_;  // GUI thread only
+};
+
+}  // namespace demo

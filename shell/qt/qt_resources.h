@@ -1,0 +1,10 @@
+// The program icon, drawn rather than shipped: three record circles in the state colours.
+#pragma once
+
+#include <QIcon>
+
+namespace demo {
+
+QIcon ProgramIcon();
+
+}  // namespace demo
