@@ -1,0 +1,211 @@
+// Heap sort of the WorkCopy, step by step: r[0] is the temporary cell that holds the record
+// being sifted and the root being swapped out. A big-top heap leaves the keys ascending, a
+// small-top heap descending.
+#include <string>
+
+#include "pellam/pellam_dlg.h"
+#include "shell/format.h"
+
+namespace pellam {
+
+namespace {
+
+// The vocabulary the steps are written in, all on the WorkCopy.
+struct Steps {
+    CPellamDlg& d;
+    demo::SeqList& L;
+    int kind;
+
+    Steps(CPellamDlg& dlg, int k) : d(dlg), L(dlg.WorkCopy), kind(k) {}
+
+    demo::Record& R(int k) { return L.r[static_cast<size_t>(k)]; }
+    void Line(int n) { d.SelectListingLine(n); }
+    void Wait() { d.WaitStep(); }
+    void Circle(int k, int brush) {
+        d.DrawRecordCircle(R(k).x, R(k).y, brush, R(k).key, true, demo::kBlack);
+    }
+    void Row(int k, int colour) { d.List().SetRowColor(k, colour); }
+    void Mark(int k, const std::string& text) { d.List().SetItemText(k, 3, text); }
+    void Cells(int k) {
+        d.List().SetItemText(k, 1, demo::Format("%d", R(k).key));
+        d.List().SetItemText(k, 2, demo::Format("%d", R(k).otherinfo));
+    }
+    // Key and otherinfo only: positions stay with the slots.
+    void Copy(int to, int from) {
+        R(to).key = R(from).key;
+        R(to).otherinfo = R(from).otherinfo;
+    }
+    // Ties keep the left child and stop the sifting.
+    bool TakeRight(int j) {
+        return kind == kSmallTop ? R(j).key > R(j + 1).key : R(j).key < R(j + 1).key;
+    }
+    bool SiftStops(int j) {
+        return kind == kSmallTop ? R(0).key <= R(j).key : R(0).key >= R(j).key;
+    }
+    void LoadSortListing() { d.LoadListing(kListings[kind + 2]); }
+    void LoadAdjustListing() { d.LoadListing(kListings[kind]); }
+};
+
+}  // namespace
+
+void HeapSortRun(CPellamDlg& dlg) {
+    dlg.WaitStep();
+    HeapSort(dlg, dlg.heapKind);
+    dlg.EndRun();
+}
+
+void HeapSort(CPellamDlg& dlg, int kind) {
+    Steps s(dlg, kind);
+    const int n = s.L.length;
+
+    // Build the heap from the last parent up.
+    for (int i = n / 2; i >= 1; --i) {
+        s.Line(3);
+        s.Circle(i, kTemp);
+        s.Row(i, kTemp);
+        s.Mark(i, "i");
+        s.Wait();
+
+        s.Line(4);
+        s.Wait();
+        HeapAdjust(dlg, i, n, kind);
+        s.LoadSortListing();
+
+        s.Line(3);
+        s.Mark(i, "");
+        s.Wait();
+    }
+
+    // Swap the root out to the end of the heap, through the temporary cell, and sift again.
+    for (int i = n; i >= 2; --i) {
+        s.Line(5);
+        s.Mark(i, "i");
+        s.Wait();
+
+        s.Line(7);
+        s.Copy(0, 1);
+        dlg.MoveNodeToTemp(1, kTemp);
+        s.Cells(0);
+        s.Row(0, kTemp);
+        s.Wait();
+
+        s.Line(8);
+        s.Copy(1, i);
+        dlg.MoveNodeToRoot(i, kTemp);
+        s.Cells(1);
+        s.Row(1, kTemp);
+        s.Wait();
+
+        s.Line(9);
+        s.Copy(i, 0);
+        dlg.MoveTempToNode(i, kTemp);
+        s.Cells(i);
+        s.Circle(i, demo::kSorted);
+        s.Row(i, demo::kSorted);
+        s.Mark(i, "已排序");
+        s.Wait();
+
+        // Node i leaves the heap: its edge goes, and later moves repair only nodes 2..i-1.
+        dlg.edgeCount = i - 1;
+        dlg.DrawTreeEdge(demo::kBack, i, i / 2);
+
+        s.Line(10);
+        s.Wait();
+        HeapAdjust(dlg, 1, i - 1, kind);
+        s.LoadSortListing();
+        s.Line(5);
+    }
+
+    if (n >= 1) {
+        s.Circle(1, demo::kSorted);
+        s.Row(1, demo::kSorted);
+        s.Mark(1, "已排序");
+    }
+}
+
+void HeapAdjust(CPellamDlg& dlg, int s, int m, int kind) {
+    Steps t(dlg, kind);
+    t.LoadAdjustListing();
+    t.Wait();
+
+    t.Line(4);
+    t.Copy(0, s);  // rc
+    dlg.MoveNodeToTemp(s, kTemp);
+    t.Cells(0);
+    t.Row(0, kTemp);
+    t.Wait();
+
+    t.Line(5);
+    if (2 * s <= m) {
+        t.Circle(2 * s, demo::kCompare);
+        t.Row(2 * s, demo::kCompare);
+    }
+    t.Wait();
+
+    for (int j = 2 * s; j <= m; j *= 2) {
+        t.Line(7);
+        t.Circle(j, demo::kCompare);
+        t.Row(j, demo::kCompare);
+        t.Mark(j, "j");
+        if (j < m) {
+            t.Circle(j + 1, demo::kCompare);
+            t.Row(j + 1, demo::kCompare);
+        }
+        t.Wait();
+
+        if (j < m && t.TakeRight(j)) {
+            t.Line(8);
+            t.Mark(j, "");
+            ++j;
+            t.Mark(j, "j");
+            t.Circle(j, demo::kCompare);
+            t.Row(j, demo::kCompare);
+            t.Circle(j - 1, demo::kInitial);
+            t.Row(j - 1, demo::kBlack);
+            t.Wait();
+        } else if (j < m) {
+            t.Circle(j + 1, demo::kInitial);
+            t.Row(j + 1, demo::kBlack);
+        }
+
+        t.Line(9);
+        t.Wait();
+
+        if (t.SiftStops(j)) {
+            t.Line(10);
+            t.Circle(j, demo::kInitial);
+            t.Row(j, demo::kBlack);
+            t.Wait();
+            break;
+        }
+
+        t.Line(11);
+        t.Copy(s, j);
+        dlg.MoveNodeToParent(j, demo::kCompare);
+        t.Cells(s);
+        t.Circle(j / 2, demo::kInitial);
+        t.Row(j / 2, demo::kBlack);
+        t.Wait();
+
+        t.Line(12);
+        s = j;
+        t.Mark(j, "");
+        t.Wait();
+        t.Line(5);
+        if (2 * s <= m) {
+            t.Circle(2 * s, demo::kCompare);
+            t.Row(2 * s, demo::kCompare);
+        }
+        t.Wait();
+    }
+
+    t.Line(14);
+    t.Copy(s, 0);  // rc into its place
+    t.Cells(s);
+    dlg.MoveTempToNode(s, kTemp);
+    t.Circle(s, demo::kInitial);
+    t.Row(s, demo::kBlack);
+    t.Wait();
+}
+
+}  // namespace pellam

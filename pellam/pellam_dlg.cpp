@@ -1,0 +1,181 @@
+#include "pellam/pellam_dlg.h"
+
+#include "shell/format.h"
+
+namespace pellam {
+
+using demo::ControlKind;
+using demo::Format;
+
+const char* const kListings[4] = {"/HeapAdjustSmall", "/HeapAdjust", "/HeapSortSmall", "/HeapSort"};
+
+demo::DialogTemplate MainDialogTemplate() {
+    demo::DialogTemplate t;
+    t.id = 102;
+    t.caption = "Pellam";
+    t.fontFace = "宋体";
+    t.fontPoints = 12;
+    t.w = 520;
+    t.h = 360;
+    // Everything but the buttons' size is placed in pixels at set-up.
+    t.controls = {
+        {IDC_SLIDER, ControlKind::Slider, "", 0, 0, 100, 18},
+        {IDC_SLIDER_LABEL, ControlKind::StaticCentred, "延时控制(快←→慢)", 0, 0, 100, 8},
+        {IDC_LIST_CAPTION, ControlKind::StaticCentred, "H.r", 0, 0, 100, 8},
+        {IDC_LIST, ControlKind::ListView, "", 0, 0, 100, 100},
+        {IDC_LISTING_TITLE, ControlKind::StaticCentred, "算法", 0, 0, 100, 8},
+        {IDC_LISTING, ControlKind::ListBox, "", 0, 0, 100, 100},
+        {IDC_READ_FILE, ControlKind::Button, "读取数据文件", 0, 0, 53, 14},
+        {IDC_DEMO, ControlKind::Button, "演示Pellam", 0, 0, 53, 14},
+        {IDC_MODE, ControlKind::Button, "转为手动", 0, 0, 53, 14},
+        {IDC_NEXT, ControlKind::Button, "下一步", 0, 0, 53, 14},
+        {IDC_EXIT, ControlKind::Button, "退  出", 0, 0, 53, 14},
+    };
+    return t;
+}
+
+demo::DialogTemplate CAboutDlg::Template() {
+    demo::DialogTemplate t;
+    t.id = 100;
+    t.caption = "关于 Pellam";
+    t.fontFace = "宋体";
+    t.fontPoints = 9;
+    t.w = 235;
+    t.h = 55;
+    t.controls = {
+        {0, ControlKind::Icon, "", 11, 17, 20, 20},
+        {0, ControlKind::Static, "Pellam 1.0 版", 40, 10, 119, 8},
+        {0, ControlKind::Static, "堆排序算法的逐步演示", 40, 25, 119, 8},
+        {1, ControlKind::DefaultButton, "确定", 178, 7, 50, 14},
+    };
+    return t;
+}
+
+demo::DialogTemplate CHeapKindDlg::Template() {
+    demo::DialogTemplate t;
+    t.id = 131;
+    t.caption = "请选择";
+    t.fontFace = "System";
+    t.fontPoints = 10;
+    t.w = 140;
+    t.h = 70;
+    t.controls = {
+        {IDC_SMALL_TOP, ControlKind::Radio, "小顶堆", 22, 16, 44, 12, true},
+        {IDC_BIG_TOP, ControlKind::Radio, "大顶堆", 78, 16, 44, 12},
+        {1, ControlKind::DefaultButton, "确  定", 45, 44, 50, 14},
+    };
+    return t;
+}
+
+bool CHeapKindDlg::DoModal() {
+    demo::DialogData data;
+    data.radio = m_nKind;
+    if (!platform_.RunDialog(Template(), data)) return false;
+    // The group has two buttons; anything else is no choice.
+    if (data.radio != kSmallTop && data.radio != kBigTop) return false;
+    m_nKind = data.radio;
+    return true;
+}
+
+demo::ShellConfig PellamConfig() {
+    demo::ShellConfig c;
+    c.programName = "Pellam";
+    c.bannerTitle = "Pellam算法演示";
+    c.credit = "数据结构课程教学演示";
+    c.aboutEntry = "关于 Pellam(&A)...";
+    c.aboutBox = CAboutDlg::Template();
+    c.mainDialog = MainDialogTemplate();
+    c.colour5 = demo::SysColour::Window;
+    c.whiteDialog = true;
+    c.legendLabels = {"----初始状态", "----已排序   ", "----暂存单元", "----对比状态",
+                      "----移出后   "};
+    // The picture is kept by the snapshot, so the legend is drawn once at set-up.
+    c.legendEveryPaint = false;
+    c.pathFrames = {10, 10, 10, 10};
+    c.listingBufferSize = 88;
+    c.slider = IDC_SLIDER;
+    c.sliderLabel = IDC_SLIDER_LABEL;
+    c.modeButton = IDC_MODE;
+    c.nextButton = IDC_NEXT;
+    c.listingBox = IDC_LISTING;
+    c.listView = IDC_LIST;
+    c.runButtons = {IDC_READ_FILE, IDC_DEMO};
+    c.exitButton = IDC_EXIT;
+    return c;
+}
+
+CPellamDlg::CPellamDlg(demo::Platform& platform) : DemoShell(platform, PellamConfig()) {}
+
+void CPellamDlg::LayOutControls() {
+    demo::Platform& p = P();
+    const demo::Geometry& g = Geo();
+    const int rows = 24 * p.ListFontHeight();
+    const int w = g.ClientWidth - g.AreaWidth;
+    const int x = g.AreaWidth;
+    p.MoveControl(IDC_SLIDER, x, 0, w, 35);
+    p.SliderSetup(IDC_SLIDER, 0, 5000, 1000);
+    p.SetSliderPos(IDC_SLIDER, 1000);
+    p.MoveControl(IDC_SLIDER_LABEL, x, 35, w, 20);
+    p.MoveControl(IDC_LIST_CAPTION, x, 55, w, 20);
+    p.MoveControl(IDC_LIST, x, 75, w, rows);
+    SetUpRecordList(false);
+    p.MoveControl(IDC_LISTING_TITLE, x, rows + 75, w, 20);
+    p.MoveControl(IDC_LISTING, x, rows + 95, w, g.ClientHeight - rows - 95);
+    p.ListBoxSetHorizontalExtent(IDC_LISTING, Config().listingExtent);
+
+    const int s = (g.AreaWidth / 2) / 5;
+    const int bw = p.ControlSize(IDC_READ_FILE).w;
+    const int y = g.AreaHeight + 5;
+    const int ids[] = {IDC_READ_FILE, IDC_DEMO, IDC_MODE, IDC_NEXT, IDC_EXIT};
+    for (int k = 0; k < 5; ++k) {
+        const demo::Size size = p.ControlSize(ids[k]);
+        p.MoveControl(ids[k], (2 * k + 1) * s - bw / 2, y, size.w, size.h);
+    }
+    EnableControl(IDC_DEMO, false);
+}
+
+void CPellamDlg::OnProgramCommand(int id) {
+    if (id == IDC_READ_FILE) {
+        OnReadDataFile();
+    } else if (id == IDC_DEMO) {
+        OnDemoHeapSort();
+    }
+}
+
+void CPellamDlg::OnReadDataFile() {
+    const demo::Geometry g = Geo();
+    int depth = 0;  // of the file being read; kept only if the file is accepted
+    demo::DataFileRules rules;
+    rules.captionId = IDC_LIST_CAPTION;
+    rules.captionFormat = "H.r   H.length=%d";
+    rules.runButton = IDC_DEMO;
+    rules.areaCheck = [&](int n) {
+        std::optional<std::string> refusal = TreeSizeRefusal(n, g);
+        if (!refusal) depth = NodeLevel(n);
+        return refusal;
+    };
+    rules.place = [&](int i, demo::Record& rec) {
+        const demo::Point c = NodeCentre(i, depth, g);
+        rec.x = c.x;
+        rec.y = c.y;
+    };
+    if (ReadDataFile(H, rules)) treeDepth = depth;
+}
+
+void CPellamDlg::OnDemoHeapSort() {
+    CHeapKindDlg chooser(P());
+    // Closing the chooser without OK keeps the previous kind; the run starts all the same.
+    if (chooser.DoModal()) heapKind = chooser.m_nKind;
+
+    BeginRun();
+    LoadListing(kListings[heapKind + 2]);
+    WorkCopy = H;
+    edgeCount = WorkCopy.length;
+    ClearDrawingArea();
+    SetControlText(IDC_LIST_CAPTION, Format("H.r   H.length=%d", WorkCopy.length));
+    ClearRecordList();
+    ShowInitialTree();
+    StartWorker([this] { HeapSortRun(*this); });
+}
+
+}  // namespace pellam
