@@ -165,12 +165,14 @@ void DemoShell::BeginRun() {
 }
 
 void DemoShell::EndRun() {
-    for (int id : config_.runButtons) EnableControl(id, true);
     if (config_.endRunDisablesModeButton) EnableControl(config_.modeButton, false);
     if (!config_.endRunDisablesNextOnlyInManual || run_.RunMode.load() == 0)
         EnableControl(config_.nextButton, false);
     SelectListingLine(-1);
     if (config_.endRunResetsSlider) SetSliderPos(config_.slider, 1000);
+    // Last, so that a new run can only be started once this worker asks nothing more of
+    // the GUI thread (starting one joins it).
+    for (int id : config_.runButtons) EnableControl(id, true);
 }
 
 void DemoShell::OnNextStep() { run_.OpenGate(); }
