@@ -33,6 +33,7 @@ demo::ShellConfig RindleConfig();
 class CRindleDlg : public demo::DemoShell {
 public:
     explicit CRindleDlg(demo::Platform& platform);
+    ~CRindleDlg() override { Shutdown(); }
 
     void OnReadDataFile();
     void OnChooseSort();

@@ -54,7 +54,9 @@ void CColorListCtrl::SetItemText(int row, int col, const std::string& text) {
 DemoShell::DemoShell(Platform& platform, ShellConfig config)
     : platform_(platform), config_(std::move(config)), list_(*this, config_.listView) {}
 
-DemoShell::~DemoShell() {
+DemoShell::~DemoShell() { Shutdown(); }
+
+void DemoShell::Shutdown() {
     closing_ = true;
     run_.Stop();
     if (worker_.joinable()) worker_.join();

@@ -98,6 +98,10 @@ public:
     Rgb Colour(int index) const { return StateColors[static_cast<size_t>(index)]; }
     std::array<Rgb, 6> StateColors{};
 
+    // Stops a run that is still going and waits for its worker. A program's dialog calls it
+    // in its destructor, before the parts of it the worker uses are gone.
+    void Shutdown();
+
     // Runs the main dialog to its end (real platforms); tests drive the handlers instead.
     void RunMainDialog();
     // The dialog's background: white, or the system's button face.
