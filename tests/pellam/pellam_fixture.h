@@ -1,0 +1,107 @@
+// Pellam on the recording implementation: the dialog set up in the source folder (so that
+// the listing files are found), data files written to a temporary folder, runs driven to
+// their end.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pellam/pellam_dlg.h"
+#include "shell/fake/fake_platform.h"
+
+namespace pellam::testing {
+
+using Pairs = std::vector<std::pair<int, int>>;  // key, otherinfo
+
+inline std::string SourcePath(const std::string& rel) {
+    return std::string(DEMO_SOURCE_DIR) + "/" + rel;
+}
+
+// A data file of the given records in a folder of its own, removed with the object.
+class DataDir {
+  public:
+    DataDir() {
+        std::string tpl = (std::filesystem::temp_directory_path() / "pellam-XXXXXX").string();
+        dir_ = mkdtemp(tpl.data());
+    }
+    ~DataDir() { std::filesystem::remove_all(dir_); }
+    std::string Write(const Pairs& records, const std::string& name = "data.txt") {
+        const std::string path = dir_ + "/" + name;
+        std::ofstream out(path);
+        out << records.size() << "\n";
+        for (const auto& [key, info] : records) out << key << " " << info << "\n";
+        return path;
+    }
+    // Keys 1..n with otherinfo 1..n.
+    std::string WriteCount(int n) {
+        Pairs p;
+        for (int i = 1; i <= n; ++i) p.emplace_back(i, i);
+        return Write(p, "n" + std::to_string(n) + ".txt");
+    }
+
+  private:
+    std::string dir_;
+};
+
+struct Pellam {
+    demo::FakePlatform fake;
+    CPellamDlg dlg{fake};
+
+    // Set up in manual mode, as the program starts.
+    explicit Pellam(demo::Size client = {1024, 700}) : fake(client, {client.w, client.h + 68}) {
+        std::filesystem::current_path(DEMO_SOURCE_DIR);
+        dlg.RunMainDialog();
+    }
+
+    // Automatic mode with no delay: runs end at once.
+    void Automatic() {
+        if (dlg.Run().RunMode.load() == 0) dlg.OnToggleMode();
+        fake.SetSliderPos(IDC_SLIDER, 0);
+    }
+    // True when the file was accepted (no message box).
+    bool Read(const std::string& path) {
+        const size_t before = fake.MessageBoxes().size();
+        fake.ScriptFile(path);
+        dlg.OnReadDataFile();
+        return fake.MessageBoxes().size() == before;
+    }
+    // Presses "演示Pellam" and answers the chooser with OK and `kind`, or Esc for nullopt.
+    void Start(std::optional<int> kind) {
+        fake.ClearEvents();
+        if (kind) {
+            demo::DialogData answer;
+            answer.radio = *kind;
+            fake.ScriptDialog(answer);
+        } else {
+            fake.ScriptDialog(std::nullopt);
+        }
+        dlg.OnDemoHeapSort();
+    }
+    // A whole run in automatic mode; the slider is put back to 1000 by every run's end.
+    void RunToEnd(std::optional<int> kind) {
+        Automatic();
+        Start(kind);
+        ASSERT_TRUE(dlg.WaitForRunEnd());
+    }
+
+    std::string CellText(int row, int col) const { return fake.Cell(IDC_LIST, row, col); }
+    std::optional<demo::Rgb> RowRgb(int row) const { return fake.RowColour(IDC_LIST, row); }
+    std::vector<demo::TraceEvent> Named() const { return fake.NamedEvents(); }
+};
+
+inline std::vector<demo::TraceEvent> OfKind(const std::vector<demo::TraceEvent>& all,
+                                            const std::string& ev) {
+    std::vector<demo::TraceEvent> out;
+    for (const auto& e : all)
+        if (e.ev == ev) out.push_back(e);
+    return out;
+}
+
+}  // namespace pellam::testing
