@@ -66,6 +66,8 @@ demo::Point NodeCentre(int i, int depth, const demo::Geometry& g);
 class CPellamDlg : public demo::DemoShell {
   public:
     explicit CPellamDlg(demo::Platform& platform);
+    // The worker uses the lists below: it is stopped before they go.
+    ~CPellamDlg() override { Shutdown(); }
 
     void OnReadDataFile();
     void OnDemoHeapSort();
