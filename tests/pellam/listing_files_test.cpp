@@ -18,7 +18,7 @@ std::vector<std::string> Lines(const std::string& name) {
     return out;
 }
 
-TEST(ListingFiles, StatementsAtTheSelectedLines) {
+TEST(HeapListingFiles, StatementsAtTheSelectedLines) {
     struct Case {
         const char* file;
         int index;
@@ -63,7 +63,7 @@ TEST(ListingFiles, StatementsAtTheSelectedLines) {
     }
 }
 
-TEST(ListingFiles, EveryLineIsOneEntryOfValidText) {
+TEST(HeapListingFiles, EveryLineIsOneEntryOfValidText) {
     for (const char* name : {"HeapSort", "HeapSortSmall", "HeapAdjust", "HeapAdjustSmall"}) {
         for (const std::string& line : Lines(name)) {
             EXPECT_LE(line.size(), 86u) << name << ": " << line;
@@ -95,7 +95,7 @@ std::string RunTrace(const std::string& args, int& status) {
     return out;
 }
 
-TEST(TraceRunner, PrintsPellamRunsAndRefusals) {
+TEST(PellamTraceRunner, PrintsPellamRunsAndRefusals) {
     if (!std::getenv("DEMO_TRACE")) GTEST_SKIP() << "DEMO_TRACE is not set";
     int status = -1;
     const std::string out =
