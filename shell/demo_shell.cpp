@@ -78,7 +78,8 @@ void DemoShell::RunMainDialog() { platform_.RunMainDialog(config_.mainDialog, *t
 void DemoShell::OnInitDialog() {
     listingDir_ = std::filesystem::absolute("text").lexically_normal().string();
     while (listingDir_.size() > 1 && listingDir_.back() == '/') listingDir_.pop_back();
-    geo_ = ComputeGeometry(platform_.ClientSize(), platform_.ScreenSize(), config_.areaFactor);
+    geo_ = ComputeGeometry(platform_.ClientSize(), {}, config_.areaFactor);
+    GetScreenMetrics();
     LayOutControls();
     StateColors = {MakeRgb(0, 0, 0),     MakeRgb(0, 128, 255),  MakeRgb(255, 0, 0),
                    MakeRgb(0, 255, 0),   MakeRgb(255, 200, 0), platform_.SystemColour(config_.colour5)};
@@ -88,6 +89,12 @@ void DemoShell::OnInitDialog() {
     EnableControl(config_.nextButton, false);
     EnableControl(config_.modeButton, false);
     AfterInit();
+}
+
+void DemoShell::GetScreenMetrics() {
+    const Size screen = platform_.ScreenSize();
+    geo_.ScreenWidth = screen.w;
+    geo_.ScreenHeight = screen.h;
 }
 
 void DemoShell::OnCommand(int id) {

@@ -122,6 +122,9 @@ public:
     bool WaitForRunEnd(int timeoutMs = 20000);
     std::string AboutEntryText() const override { return config_.aboutEntry; }
 
+    // Reads the display's resolution into ScreenWidth and ScreenHeight.
+    void GetScreenMetrics();
+
     // --- run control ------------------------------------------------------------------------
     void WaitStep(std::uint8_t mode);
     void WaitStep() { WaitStep(run_.RunMode.load()); }
