@@ -39,6 +39,42 @@ std::vector<std::string> Briefs(const std::vector<demo::TraceEvent>& ev) {
 constexpr demo::Size kClient800{1067, 700};
 constexpr demo::Size kScreen800{1067, 768};
 
+TEST(RindleLayout, ControlsOfTheRightColumnAndTheButtonRow) {
+    Rig rig;  // client 1024 × 700: AreaWidth 768, AreaHeight 620; list font 16 high
+    struct Place {
+        int id, x, y, w, h;
+    };
+    const int rows = 24 * 16;
+    for (const Place& p : {Place{IDC_SLIDER, 768, 0, 256, 35}, Place{IDC_SLIDER_LABEL, 768, 35, 256, 20},
+                           Place{IDC_LIST_CAPTION, 768, 55, 256, 20}, Place{IDC_LIST, 768, 75, 256, rows},
+                           Place{IDC_STATUS, 768, rows + 75, 256, 20},
+                           Place{IDC_LISTING, 768, rows + 95, 256, 700 - (rows + 95)}}) {
+        const demo::FakeControl c = rig.fake.Control(p.id);
+        EXPECT_EQ((std::vector<int>{c.x, c.y, c.w, c.h}), (std::vector<int>{p.x, p.y, p.w, p.h})) << p.id;
+    }
+    // Buttons centred on u, 3u, 5u, 7u, 9u with u = 384 / 5 = 76, at y = 625, size kept.
+    const demo::FakeControl first = rig.fake.Control(IDC_READ_FILE);
+    int k = 0;
+    for (int id : {IDC_READ_FILE, IDC_CHOOSE_SORT, IDC_MODE, IDC_NEXT, IDC_EXIT}) {
+        const demo::FakeControl c = rig.fake.Control(id);
+        EXPECT_EQ(c.x, (2 * k + 1) * 76 - first.w / 2) << id;
+        EXPECT_EQ(c.y, 625) << id;
+        EXPECT_EQ(c.w, first.w) << id;
+        ++k;
+    }
+    const demo::FakeControl slider = rig.fake.Control(IDC_SLIDER);
+    EXPECT_EQ((std::vector<int>{slider.sliderMin, slider.sliderMax, slider.sliderTick, slider.sliderPos}),
+              (std::vector<int>{0, 5000, 1000, 1000}));
+    EXPECT_EQ(rig.fake.Control(IDC_LISTING).extent, 800);
+    EXPECT_FALSE(rig.fake.Control(IDC_CHOOSE_SORT).enabled);
+    EXPECT_TRUE(rig.fake.Control(IDC_READ_FILE).enabled);
+    const demo::FakeControl list = rig.fake.Control(IDC_LIST);
+    ASSERT_EQ(list.columns.size(), 4u);
+    EXPECT_EQ(list.columns[3].header, "排序情况");
+    EXPECT_EQ(list.cells[7][0], "[ 7]");
+    EXPECT_EQ(list.cells[20][0], "[20]");
+}
+
 TEST(RindleLayout, LayoutAForFourRecordsAtAreaWidth800) {
     Rig rig(kClient800, kScreen800);
     ASSERT_EQ(rig.dlg.Geo().AreaWidth, 800);
@@ -130,11 +166,16 @@ TEST(RindleDataFile, LimitsOfTheDrawingArea) {
 }
 
 TEST(RindleDataFile, RefusedFirstFileLeavesTheChooserDisabled) {
-    Rig rig;
-    EXPECT_FALSE(rig.fake.Control(IDC_CHOOSE_SORT).enabled);
-    EXPECT_FALSE(rig.Load(Records(20)));
-    EXPECT_FALSE(rig.fake.Control(IDC_CHOOSE_SORT).enabled);
-    EXPECT_EQ(rig.fake.Control(IDC_LIST_CAPTION).text, "L.r");
+    // Too many for the area, and counts the animations cannot run on.
+    for (const std::string& text : {DataText(Records(20)), std::string("0\n"), std::string("-3\n1 1\n")}) {
+        SCOPED_TRACE(text.substr(0, 3));
+        Rig rig;
+        EXPECT_FALSE(rig.fake.Control(IDC_CHOOSE_SORT).enabled);
+        EXPECT_FALSE(rig.LoadFile(WriteDataFile(text)));
+        EXPECT_FALSE(rig.fake.Control(IDC_CHOOSE_SORT).enabled);
+        EXPECT_EQ(rig.fake.Control(IDC_LIST_CAPTION).text, "L.r");
+        EXPECT_EQ(rig.dlg.L.length, 0);
+    }
 }
 
 TEST(RindleChooser, EscapeKeepsTheLastChoiceStraightAtFirst) {
