@@ -107,30 +107,10 @@ demo::ShellConfig PellamConfig() {
 CPellamDlg::CPellamDlg(demo::Platform& platform) : DemoShell(platform, PellamConfig()) {}
 
 void CPellamDlg::LayOutControls() {
-    demo::Platform& p = P();
-    const demo::Geometry& g = Geo();
-    const int rows = 24 * p.ListFontHeight();
-    const int w = g.ClientWidth - g.AreaWidth;
-    const int x = g.AreaWidth;
-    p.MoveControl(IDC_SLIDER, x, 0, w, 35);
-    p.SliderSetup(IDC_SLIDER, 0, 5000, 1000);
-    p.SetSliderPos(IDC_SLIDER, 1000);
-    p.MoveControl(IDC_SLIDER_LABEL, x, 35, w, 20);
-    p.MoveControl(IDC_LIST_CAPTION, x, 55, w, 20);
-    p.MoveControl(IDC_LIST, x, 75, w, rows);
-    SetUpRecordList(false);
-    p.MoveControl(IDC_LISTING_TITLE, x, rows + 75, w, 20);
-    p.MoveControl(IDC_LISTING, x, rows + 95, w, g.ClientHeight - rows - 95);
-    p.ListBoxSetHorizontalExtent(IDC_LISTING, Config().listingExtent);
-
-    const int s = (g.AreaWidth / 2) / 5;
-    const int bw = p.ControlSize(IDC_READ_FILE).w;
-    const int y = g.AreaHeight + 5;
-    const int ids[] = {IDC_READ_FILE, IDC_DEMO, IDC_MODE, IDC_NEXT, IDC_EXIT};
-    for (int k = 0; k < 5; ++k) {
-        const demo::Size size = p.ControlSize(ids[k]);
-        p.MoveControl(ids[k], (2 * k + 1) * s - bw / 2, y, size.w, size.h);
-    }
+    LayOutRecordColumn({IDC_LIST_CAPTION,
+                        IDC_LISTING_TITLE,
+                        false,  // the list has no scroll bars
+                        {IDC_READ_FILE, IDC_DEMO, IDC_MODE, IDC_NEXT, IDC_EXIT}});
     EnableControl(IDC_DEMO, false);
 }
 

@@ -95,30 +95,8 @@ demo::ShellConfig RindleConfig() {
 CRindleDlg::CRindleDlg(demo::Platform& platform) : DemoShell(platform, RindleConfig()) {}
 
 void CRindleDlg::LayOutControls() {
-    demo::Platform& p = P();
-    const demo::Geometry& g = Geo();
-    RowsHeight = 24 * p.ListFontHeight();
-    const int w = g.ClientWidth - g.AreaWidth;
-    const int x = g.AreaWidth;
-    p.MoveControl(IDC_SLIDER, x, 0, w, 35);
-    p.SliderSetup(IDC_SLIDER, 0, 5000, 1000);
-    p.SetSliderPos(IDC_SLIDER, 1000);
-    p.MoveControl(IDC_SLIDER_LABEL, x, 35, w, 20);
-    p.MoveControl(IDC_LIST_CAPTION, x, 55, w, 20);
-    p.MoveControl(IDC_LIST, x, 75, w, RowsHeight);
-    SetUpRecordList(true);
-    p.MoveControl(IDC_STATUS, x, RowsHeight + 75, w, 20);
-    p.MoveControl(IDC_LISTING, x, RowsHeight + 95, w, g.ClientHeight - (RowsHeight + 95));
-    p.ListBoxSetHorizontalExtent(IDC_LISTING, Config().listingExtent);
-
-    const int u = (g.AreaWidth / 2) / 5;
-    const demo::Size button = p.ControlSize(IDC_READ_FILE);
-    const int y = g.AreaHeight + 5;
-    const int ids[] = {IDC_READ_FILE, IDC_CHOOSE_SORT, IDC_MODE, IDC_NEXT, IDC_EXIT};
-    for (int k = 0; k < 5; ++k) {
-        const demo::Size s = p.ControlSize(ids[k]);
-        p.MoveControl(ids[k], (2 * k + 1) * u - button.w / 2, y, s.w, s.h);
-    }
+    RowsHeight = LayOutRecordColumn(
+        {IDC_LIST_CAPTION, IDC_STATUS, true, {IDC_READ_FILE, IDC_CHOOSE_SORT, IDC_MODE, IDC_NEXT, IDC_EXIT}});
     EnableControl(IDC_CHOOSE_SORT, false);
 }
 

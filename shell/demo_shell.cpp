@@ -395,6 +395,33 @@ void DemoShell::SetUpRecordList(bool scrollBars) {
                             scrollBars);
 }
 
+int DemoShell::LayOutRecordColumn(const RecordColumn& c) {
+    Platform& p = platform_;
+    const int rows = 24 * p.ListFontHeight();
+    const int w = geo_.ClientWidth - geo_.AreaWidth;
+    const int x = geo_.AreaWidth;
+    p.MoveControl(config_.slider, x, 0, w, 35);
+    p.SliderSetup(config_.slider, 0, 5000, 1000);
+    p.SetSliderPos(config_.slider, 1000);
+    p.MoveControl(config_.sliderLabel, x, 35, w, 20);
+    p.MoveControl(c.listCaption, x, 55, w, 20);
+    p.MoveControl(config_.listView, x, 75, w, rows);
+    SetUpRecordList(c.listScrolls);
+    p.MoveControl(c.listingTitle, x, rows + 75, w, 20);
+    p.MoveControl(config_.listingBox, x, rows + 95, w, geo_.ClientHeight - (rows + 95));
+    p.ListBoxSetHorizontalExtent(config_.listingBox, config_.listingExtent);
+
+    const int u = (geo_.AreaWidth / 2) / 5;
+    const int first = p.ControlSize(c.buttons[0]).w;
+    const int y = geo_.AreaHeight + 5;
+    for (size_t k = 0; k < c.buttons.size(); ++k) {
+        const Size size = p.ControlSize(c.buttons[k]);
+        p.MoveControl(c.buttons[k], static_cast<int>(2 * k + 1) * u - first / 2, y, size.w,
+                      size.h);
+    }
+    return rows;
+}
+
 void DemoShell::ClearRecordList() {
     for (int row = 0; row <= kMaxRecords; ++row) {
         list_.SetRowColor(row, kBlack);

@@ -167,6 +167,18 @@ public:
     // Sets up the record list view: columns "" key otherinfo 排序情况, rows [ 0]..[20].
     void SetUpRecordList(bool scrollBars);
 
+    // The layout of the record-sorting programs: down the right-hand column the delay
+    // slider, its caption, the list caption, the record list (24 font heights), a title
+    // label and the listing; below the drawing area five buttons centred at 1/10, 3/10, ...
+    // of its width, all spaced by the first one's width. Returns the list's height.
+    struct RecordColumn {
+        int listCaption = 0;
+        int listingTitle = 0;
+        bool listScrolls = true;
+        std::array<int, 5> buttons{};
+    };
+    int LayOutRecordColumn(const RecordColumn& c);
+
     // --- data file ----------------------------------------------------------------------------
     // Asks for a data file, checks it and, if accepted, fills `loaded` and the list view.
     // A refused or cancelled file changes nothing. Returns true when accepted.
