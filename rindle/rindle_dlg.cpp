@@ -32,7 +32,7 @@ demo::DialogTemplate MainDialogTemplate() {
     return t;
 }
 
-demo::DialogTemplate ChooseSortTemplate() {
+demo::DialogTemplate CChooseSortDlg::Template() {
     demo::DialogTemplate t;
     t.id = 129;
     t.caption = "请选择要演示的排序方式";
@@ -50,7 +50,7 @@ demo::DialogTemplate ChooseSortTemplate() {
     return t;
 }
 
-demo::DialogTemplate AboutTemplate() {
+demo::DialogTemplate CAboutDlg::Template() {
     demo::DialogTemplate t;
     t.id = 100;
     t.caption = "关于 Rindle";
@@ -67,13 +67,22 @@ demo::DialogTemplate AboutTemplate() {
     return t;
 }
 
+bool CChooseSortDlg::DoModal() {
+    demo::DialogData data;
+    data.radio = m_nSort;
+    if (!platform_.RunDialog(Template(), data)) return false;
+    if (data.radio < 0 || data.radio > 3) return false;  // four buttons; anything else is no choice
+    m_nSort = data.radio;
+    return true;
+}
+
 demo::ShellConfig RindleConfig() {
     demo::ShellConfig c;
     c.programName = "Rindle";
     c.bannerTitle = "Rindle算法演示";
     c.credit = "数据结构课程教学演示";
     c.aboutEntry = "关于 Rindle(&A)...";
-    c.aboutBox = AboutTemplate();
+    c.aboutBox = CAboutDlg::Template();
     c.mainDialog = MainDialogTemplate();
     c.colour5 = demo::SysColour::ButtonFace;
     c.legendLabels = {"----初始状态", "----已排序   ", "----哨兵       ", "----对比状态",
@@ -171,9 +180,8 @@ void CRindleDlg::EraseAuxRow() {
 }
 
 void CRindleDlg::OnChooseSort() {
-    demo::DialogData choice;
-    choice.radio = 0;  // the chooser always opens on "直接插入排序"
-    if (P().RunDialog(ChooseSortTemplate(), choice)) SortChoice = choice.radio;
+    CChooseSortDlg chooser(P());
+    if (chooser.DoModal()) SortChoice = chooser.m_nSort;
 
     BeginRun();
     static const char* const kListings[] = {"/zhijie", "/zheban", "/2lu", "/2lu"};

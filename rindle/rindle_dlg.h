@@ -26,9 +26,26 @@ enum : int {
 enum : int { IDC_STRAIGHT = 1005, IDC_BINARY = 1006, IDC_TWO_WAY = 1007, IDC_IMPROVED = 1015 };
 
 demo::DialogTemplate MainDialogTemplate();
-demo::DialogTemplate ChooseSortTemplate();
-demo::DialogTemplate AboutTemplate();
 demo::ShellConfig RindleConfig();
+
+// The About box, dialog 100; the shell runs it from the window menu.
+class CAboutDlg {
+public:
+    static demo::DialogTemplate Template();
+};
+
+// The algorithm chooser, dialog 129. Opens on "直接插入排序" every time.
+class CChooseSortDlg {
+public:
+    explicit CChooseSortDlg(demo::Platform& platform) : platform_(platform) {}
+    static demo::DialogTemplate Template();
+    // True when confirmed with OK; m_nSort then holds the choice (0..3).
+    bool DoModal();
+    int m_nSort = 0;
+
+private:
+    demo::Platform& platform_;
+};
 
 class CRindleDlg : public demo::DemoShell {
 public:
