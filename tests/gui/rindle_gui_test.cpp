@@ -219,8 +219,13 @@ TEST_F(RindleGui, RefusedFileShowsAMessageAndChangesNothing) {
 
 TEST_F(RindleGui, AboutBoxAndChooserCaptions) {
     std::string caption;
+    const auto shot = [](QWidget* w, const char* name) {
+        if (const char* dir = std::getenv("DEMO_SCREENSHOTS"))
+            w->grab().save(QString::fromUtf8(dir) + "/" + name);
+    };
     AnswerNextModal([&](QWidget* w) {
         caption = w->windowTitle().toStdString();
+        shot(w, "rindle-about.png");
         auto* ok = w->findChild<QAbstractButton*>(QStringLiteral("1"));
         ASSERT_NE(ok, nullptr);
         EXPECT_EQ(ok->text().toStdString(), "确定");
@@ -233,6 +238,7 @@ TEST_F(RindleGui, AboutBoxAndChooserCaptions) {
     ReadFile(folder.Write("one.txt", "1\n5 5\n"));
     AnswerNextModal([&](QWidget* w) {
         caption = w->windowTitle().toStdString();
+        shot(w, "rindle-chooser.png");
         auto* first = w->findChild<QAbstractButton*>(QString::number(IDC_STRAIGHT));
         EXPECT_TRUE(first && first->isChecked()) << "the chooser opens on straight insertion";
         QTest::keyClick(w, Qt::Key_Escape);
