@@ -9,46 +9,25 @@ using demo::Format;
 
 const char* const kListings[4] = {"/HeapAdjustSmall", "/HeapAdjust", "/HeapSortSmall", "/HeapSort"};
 
-demo::DialogTemplate MainDialogTemplate() {
-    demo::DialogTemplate t;
-    t.id = 102;
-    t.caption = "Pellam";
-    t.fontFace = "宋体";
-    t.fontPoints = 12;
-    t.w = 520;
-    t.h = 360;
-    // Everything but the buttons' size is placed in pixels at set-up.
-    t.controls = {
-        {IDC_SLIDER, ControlKind::Slider, "", 0, 0, 100, 18},
-        {IDC_SLIDER_LABEL, ControlKind::StaticCentred, "延时控制(快←→慢)", 0, 0, 100, 8},
-        {IDC_LIST_CAPTION, ControlKind::StaticCentred, "H.r", 0, 0, 100, 8},
-        {IDC_LIST, ControlKind::ListView, "", 0, 0, 100, 100},
-        {IDC_LISTING_TITLE, ControlKind::StaticCentred, "算法", 0, 0, 100, 8},
-        {IDC_LISTING, ControlKind::ListBox, "", 0, 0, 100, 100},
-        {IDC_READ_FILE, ControlKind::Button, "读取数据文件", 0, 0, 53, 14},
-        {IDC_DEMO, ControlKind::Button, "演示Pellam", 0, 0, 53, 14},
-        {IDC_MODE, ControlKind::Button, "转为手动", 0, 0, 53, 14},
-        {IDC_NEXT, ControlKind::Button, "下一步", 0, 0, 53, 14},
-        {IDC_EXIT, ControlKind::Button, "退  出", 0, 0, 53, 14},
-    };
-    return t;
+namespace {
+
+demo::RecordColumn Column() {
+    return {"Pellam",
+            IDC_LIST_CAPTION,
+            "H.r",
+            IDC_LISTING_TITLE,
+            "算法",
+            false,  // the list has no scroll bars
+            {IDC_READ_FILE, IDC_DEMO, IDC_MODE, IDC_NEXT, IDC_EXIT},
+            {"读取数据文件", "演示Pellam", "转为手动", "下一步", "退  出"}};
 }
 
+}  // namespace
+
+demo::DialogTemplate MainDialogTemplate() { return PellamConfig().mainDialog; }
+
 demo::DialogTemplate CAboutDlg::Template() {
-    demo::DialogTemplate t;
-    t.id = 100;
-    t.caption = "关于 Pellam";
-    t.fontFace = "宋体";
-    t.fontPoints = 9;
-    t.w = 235;
-    t.h = 55;
-    t.controls = {
-        {0, ControlKind::Icon, "", 11, 17, 20, 20},
-        {0, ControlKind::Static, "Pellam 1.0 版", 40, 10, 119, 8},
-        {0, ControlKind::Static, "堆排序算法的逐步演示", 40, 25, 119, 8},
-        {1, ControlKind::DefaultButton, "确定", 178, 7, 50, 14},
-    };
-    return t;
+    return demo::AboutBoxTemplate("Pellam", "堆排序算法的逐步演示");
 }
 
 demo::DialogTemplate CHeapKindDlg::Template() {
@@ -84,7 +63,6 @@ demo::ShellConfig PellamConfig() {
     c.credit = "数据结构课程教学演示";
     c.aboutEntry = "关于 Pellam(&A)...";
     c.aboutBox = CAboutDlg::Template();
-    c.mainDialog = MainDialogTemplate();
     c.colour5 = demo::SysColour::Window;
     c.whiteDialog = true;
     c.legendLabels = {"----初始状态", "----已排序   ", "----暂存单元", "----对比状态",
@@ -101,16 +79,14 @@ demo::ShellConfig PellamConfig() {
     c.listView = IDC_LIST;
     c.runButtons = {IDC_READ_FILE, IDC_DEMO};
     c.exitButton = IDC_EXIT;
+    c.mainDialog = demo::RecordDialogTemplate(c, Column());
     return c;
 }
 
 CPellamDlg::CPellamDlg(demo::Platform& platform) : DemoShell(platform, PellamConfig()) {}
 
 void CPellamDlg::LayOutControls() {
-    LayOutRecordColumn({IDC_LIST_CAPTION,
-                        IDC_LISTING_TITLE,
-                        false,  // the list has no scroll bars
-                        {IDC_READ_FILE, IDC_DEMO, IDC_MODE, IDC_NEXT, IDC_EXIT}});
+    LayOutRecordColumn(Column());
     EnableControl(IDC_DEMO, false);
 }
 

@@ -7,30 +7,22 @@ namespace rindle {
 using demo::ControlKind;
 using demo::Format;
 
-demo::DialogTemplate MainDialogTemplate() {
-    demo::DialogTemplate t;
-    t.id = 102;
-    t.caption = "Rindle";
-    t.fontFace = "宋体";
-    t.fontPoints = 12;
-    t.w = 520;
-    t.h = 360;
-    // Everything but the buttons' size is placed in pixels at set-up.
-    t.controls = {
-        {IDC_SLIDER, ControlKind::Slider, "", 0, 0, 100, 18},
-        {IDC_SLIDER_LABEL, ControlKind::StaticCentred, "延时控制(快←→慢)", 0, 0, 100, 8},
-        {IDC_LIST_CAPTION, ControlKind::StaticCentred, "L.r", 0, 0, 100, 8},
-        {IDC_LIST, ControlKind::ListView, "", 0, 0, 100, 100},
-        {IDC_STATUS, ControlKind::StaticCentred, "算法", 0, 0, 100, 8},
-        {IDC_LISTING, ControlKind::ListBox, "", 0, 0, 100, 100},
-        {IDC_READ_FILE, ControlKind::Button, "读取数据文件", 0, 0, 53, 14},
-        {IDC_CHOOSE_SORT, ControlKind::Button, "选择排序算法", 0, 0, 53, 14},
-        {IDC_MODE, ControlKind::Button, "转为手动", 0, 0, 53, 14},
-        {IDC_NEXT, ControlKind::Button, "下一步", 0, 0, 53, 14},
-        {IDC_EXIT, ControlKind::Button, "退   出", 0, 0, 53, 14},
-    };
-    return t;
+namespace {
+
+demo::RecordColumn Column() {
+    return {"Rindle",
+            IDC_LIST_CAPTION,
+            "L.r",
+            IDC_STATUS,
+            "算法",
+            true,
+            {IDC_READ_FILE, IDC_CHOOSE_SORT, IDC_MODE, IDC_NEXT, IDC_EXIT},
+            {"读取数据文件", "选择排序算法", "转为手动", "下一步", "退   出"}};
 }
+
+}  // namespace
+
+demo::DialogTemplate MainDialogTemplate() { return RindleConfig().mainDialog; }
 
 demo::DialogTemplate CChooseSortDlg::Template() {
     demo::DialogTemplate t;
@@ -51,20 +43,7 @@ demo::DialogTemplate CChooseSortDlg::Template() {
 }
 
 demo::DialogTemplate CAboutDlg::Template() {
-    demo::DialogTemplate t;
-    t.id = 100;
-    t.caption = "关于 Rindle";
-    t.fontFace = "宋体";
-    t.fontPoints = 9;
-    t.w = 235;
-    t.h = 55;
-    t.controls = {
-        {0, ControlKind::Icon, "", 11, 17, 20, 20},
-        {0, ControlKind::Static, "Rindle 1.0 版", 40, 10, 119, 8},
-        {0, ControlKind::Static, "插入排序算法的逐步演示", 40, 25, 119, 8},
-        {1, ControlKind::DefaultButton, "确定", 178, 7, 50, 14},
-    };
-    return t;
+    return demo::AboutBoxTemplate("Rindle", "插入排序算法的逐步演示");
 }
 
 bool CChooseSortDlg::DoModal() {
@@ -83,7 +62,6 @@ demo::ShellConfig RindleConfig() {
     c.credit = "数据结构课程教学演示";
     c.aboutEntry = "关于 Rindle(&A)...";
     c.aboutBox = CAboutDlg::Template();
-    c.mainDialog = MainDialogTemplate();
     c.colour5 = demo::SysColour::ButtonFace;
     c.legendLabels = {"----初始状态", "----已排序   ", "----哨兵       ", "----对比状态",
                       "----移出后   "};
@@ -98,14 +76,14 @@ demo::ShellConfig RindleConfig() {
     c.listView = IDC_LIST;
     c.runButtons = {IDC_READ_FILE, IDC_CHOOSE_SORT};
     c.exitButton = IDC_EXIT;
+    c.mainDialog = demo::RecordDialogTemplate(c, Column());
     return c;
 }
 
 CRindleDlg::CRindleDlg(demo::Platform& platform) : DemoShell(platform, RindleConfig()) {}
 
 void CRindleDlg::LayOutControls() {
-    RowsHeight = LayOutRecordColumn(
-        {IDC_LIST_CAPTION, IDC_STATUS, true, {IDC_READ_FILE, IDC_CHOOSE_SORT, IDC_MODE, IDC_NEXT, IDC_EXIT}});
+    RowsHeight = LayOutRecordColumn(Column());
     EnableControl(IDC_CHOOSE_SORT, false);
 }
 

@@ -35,6 +35,44 @@ Geometry ComputeGeometry(Size client, Size screen, double areaFactor) {
     return g;
 }
 
+DialogTemplate RecordDialogTemplate(const ShellConfig& ids, const RecordColumn& c) {
+    DialogTemplate t;
+    t.id = 102;
+    t.caption = c.caption;
+    t.fontFace = "宋体";
+    t.fontPoints = 12;
+    t.w = 520;
+    t.h = 360;
+    t.controls = {
+        {ids.slider, ControlKind::Slider, "", 0, 0, 100, 18},
+        {ids.sliderLabel, ControlKind::StaticCentred, "延时控制(快←→慢)", 0, 0, 100, 8},
+        {c.listCaption, ControlKind::StaticCentred, c.listCaptionText, 0, 0, 100, 8},
+        {ids.listView, ControlKind::ListView, "", 0, 0, 100, 100},
+        {c.listingTitle, ControlKind::StaticCentred, c.listingTitleText, 0, 0, 100, 8},
+        {ids.listingBox, ControlKind::ListBox, "", 0, 0, 100, 100},
+    };
+    for (size_t k = 0; k < c.buttons.size(); ++k)
+        t.controls.push_back({c.buttons[k], ControlKind::Button, c.buttonTexts[k], 0, 0, 53, 14});
+    return t;
+}
+
+DialogTemplate AboutBoxTemplate(const std::string& program, const std::string& secondLine) {
+    DialogTemplate t;
+    t.id = 100;
+    t.caption = "关于 " + program;
+    t.fontFace = "宋体";
+    t.fontPoints = 9;
+    t.w = 235;
+    t.h = 55;
+    t.controls = {
+        {0, ControlKind::Icon, "", 11, 17, 20, 20},
+        {0, ControlKind::Static, program + " 1.0 版", 40, 10, 119, 8},
+        {0, ControlKind::Static, secondLine, 40, 25, 119, 8},
+        {1, ControlKind::DefaultButton, "确定", 178, 7, 50, 14},
+    };
+    return t;
+}
+
 DemoShell::Scope::Scope() : outer(g_traceDepth == 0) { ++g_traceDepth; }
 DemoShell::Scope::~Scope() { --g_traceDepth; }
 

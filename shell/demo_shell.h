@@ -68,6 +68,24 @@ struct DataFileRules {
     std::function<void(int i, Record& rec)> place;
 };
 
+// The main dialog of a record-sorting program: besides the shell's own controls, a list
+// caption, a title label over the listing, and a row of five buttons.
+struct RecordColumn {
+    std::string caption;
+    int listCaption = 0;
+    std::string listCaptionText;
+    int listingTitle = 0;
+    std::string listingTitleText;
+    bool listScrolls = true;
+    std::array<int, 5> buttons{};
+    std::array<std::string, 5> buttonTexts;
+};
+// Dialog 102 from the shell's control ids in `ids` and the program's column; everything but
+// the buttons' size is placed in pixels at set-up.
+DialogTemplate RecordDialogTemplate(const ShellConfig& ids, const RecordColumn& c);
+// Dialog 100: the program icon, its name and version, a second line, and OK.
+DialogTemplate AboutBoxTemplate(const std::string& program, const std::string& secondLine);
+
 class DemoShell;
 
 // The report-style list view with a text colour per row.
@@ -167,16 +185,10 @@ public:
     // Sets up the record list view: columns "" key otherinfo 排序情况, rows [ 0]..[20].
     void SetUpRecordList(bool scrollBars);
 
-    // The layout of the record-sorting programs: down the right-hand column the delay
+    // Places the controls of RecordDialogTemplate: down the right-hand column the delay
     // slider, its caption, the list caption, the record list (24 font heights), a title
     // label and the listing; below the drawing area five buttons centred at 1/10, 3/10, ...
     // of its width, all spaced by the first one's width. Returns the list's height.
-    struct RecordColumn {
-        int listCaption = 0;
-        int listingTitle = 0;
-        bool listScrolls = true;
-        std::array<int, 5> buttons{};
-    };
     int LayOutRecordColumn(const RecordColumn& c);
 
     // --- data file ----------------------------------------------------------------------------
