@@ -1,0 +1,83 @@
+// What a run's worker pays per step on Qt: one frame of a move on the canvas, and one
+// control change, which is a blocking round trip to the GUI thread.
+#include <QWidget>
+
+#include "bench/bench_support.h"
+
+namespace {
+
+using rindle::CRindleDlg;
+
+// One frame: erase the circle, redraw the start it still overlaps, draw the circle and its key
+// at the new place. Back and forth between two neighbouring slots.
+void BM_QtMoveFrame(benchmark::State& state) {
+    auto* r = bench::Rindle(state);
+    if (!r) return;
+    CRindleDlg& dlg = *r->dlg;
+    if (!bench::AutomaticNoDelay(dlg, rindle::IDC_SLIDER)) {
+        state.SkipWithError("slider not at 0");
+        return;
+    }
+    const int y = 2 * dlg.Geo().AreaHeight / 3;
+    const int x0 = dlg.Geo().AreaWidth / 2, x1 = x0 + 40;
+    bool forth = true;
+    for (auto _ : state) {
+        if (forth) {
+            dlg.AnimateRecordMove(x0, y, x1, y, demo::kSorted, 49, 1, false);
+        } else {
+            dlg.AnimateRecordMove(x1, y, x0, y, demo::kSorted, 49, 1, false);
+        }
+        forth = !forth;
+    }
+}
+BENCHMARK(BM_QtMoveFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// A row colour set from the worker, the row repainted before the call returns.
+void BM_QtSetRowColorRoundTrip(benchmark::State& state) {
+    auto* r = bench::Rindle(state);
+    if (!r) return;
+    CRindleDlg& dlg = *r->dlg;
+    bool visible = false;
+    bench::OnGui([&] {
+        QWidget* table =
+            r->platform.MainWindow()->findChild<QWidget*>(QString::number(rindle::IDC_LIST));
+        visible = table && table->isVisible();
+    });
+    if (!visible) {
+        // An invisible table is not repainted: the number would mean nothing.
+        state.SkipWithError("the record list is not visible");
+        return;
+    }
+    int k = 0;
+    for (auto _ : state) {
+        dlg.List().SetRowColor(k % 21, k % 2 == 0 ? demo::kCompare : demo::kSorted);
+        ++k;
+    }
+}
+BENCHMARK(BM_QtSetRowColorRoundTrip)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The floor under every control change: a blocking call to the GUI thread that does nothing.
+void BM_QtEmptyRoundTrip(benchmark::State& state) {
+    auto* r = bench::Rindle(state);
+    if (!r) return;
+    QWidget* window = r->platform.MainWindow();
+    for (auto _ : state) {
+        QMetaObject::invokeMethod(
+            window, [] {}, Qt::BlockingQueuedConnection);
+    }
+}
+BENCHMARK(BM_QtEmptyRoundTrip)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace

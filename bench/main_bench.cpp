@@ -1,0 +1,270 @@
+// The benchmarks' entry point. Worker-to-GUI round trips need a GUI thread that runs its
+// event loop, so the main thread runs the application and the benchmarks run on a thread of
+// their own, standing where a run's worker stands.
+#include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <time.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QThread>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "bench/bench_support.h"
+#include "shell/fake/fake_platform.h"
+#include "shell/qt/qt_app.h"
+
+namespace bench {
+
+void OnGui(const std::function<void()>& fn) {
+    if (QThread::currentThread() == qApp->thread()) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        qApp, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
+}
+
+void AnswerNextModal(std::function<void(QWidget*)> answer) {
+    auto* timer = new QTimer(qApp);
+    QElapsedTimer started;
+    started.start();
+    QObject::connect(timer, &QTimer::timeout, [timer, answer, started] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && !dynamic_cast<demo::QtMainWindow*>(modal)) {
+            timer->stop();
+            timer->deleteLater();
+            answer(modal);
+        } else if (started.elapsed() > 10000) {
+            std::fputs("no modal dialog to answer\n", stderr);
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(1);
+}
+
+namespace {
+
+// Closes a dialog that was not the one expected, so that its caller does not wait forever.
+void Dismiss(QWidget* w) {
+    if (auto* d = qobject_cast<QDialog*>(w)) QMetaObject::invokeMethod(d, "reject");
+}
+
+}  // namespace
+
+void AnswerFileDialog(const std::string& path) {
+    AnswerNextModal([path](QWidget* w) {
+        auto* dlg = qobject_cast<QFileDialog*>(w);
+        if (!dlg) {
+            std::fputs("expected the file dialog\n", stderr);
+            Dismiss(w);
+            return;
+        }
+        dlg->selectFile(QString::fromStdString(path));
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+}
+
+void AnswerChooser(int radioId) {
+    AnswerNextModal([radioId](QWidget* w) {
+        auto* radio = w->findChild<QAbstractButton*>(QString::number(radioId));
+        auto* ok = w->findChild<QAbstractButton*>(QStringLiteral("1"));
+        if (!radio || !ok) {
+            std::fputs("expected a chooser\n", stderr);
+            Dismiss(w);
+            return;
+        }
+        radio->setChecked(true);
+        ok->click();
+    });
+}
+
+void CountingQtPlatform::Trace(const demo::TraceEvent& ev) {
+    if (ev.ev == "move") moveFrames += static_cast<long>(ev.GetInt("frames"));
+}
+
+namespace {
+
+std::mutex g_closeMu;
+std::vector<std::function<void()>> g_close;
+clockid_t g_guiClock = CLOCK_THREAD_CPUTIME_ID;
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+void KeepUntilExit(std::function<void()> close) {
+    std::lock_guard lk(g_closeMu);
+    g_close.push_back(std::move(close));
+}
+
+void CloseAll() {
+    std::vector<std::function<void()>> close;
+    {
+        std::lock_guard lk(g_closeMu);
+        close.swap(g_close);
+    }
+    for (auto it = close.rbegin(); it != close.rend(); ++it) (*it)();
+}
+
+const std::string& ScratchDir() {
+    static const std::string dir = [] {
+        const auto d = std::filesystem::temp_directory_path() /
+                       ("demo_bench_" + std::to_string(QCoreApplication::applicationPid()));
+        std::filesystem::create_directories(d);
+        return d.string();
+    }();
+    return dir;
+}
+
+std::string WriteDataFile(const std::string& name,
+                          const std::vector<std::pair<int, int>>& records) {
+    const std::string path = ScratchDir() + "/" + name;
+    std::ofstream out(path);
+    out << records.size() << "\n";
+    for (const auto& [key, info] : records) out << key << " " << info << "\n";
+    return path;
+}
+
+const std::string& DescendingFile() {
+    static const std::string path = [] {
+        std::vector<std::pair<int, int>> records;
+        for (int i = 1; i <= 19; ++i) records.emplace_back((20 - i) * 5, i);
+        return WriteDataFile("descending-19.txt", records);
+    }();
+    return path;
+}
+
+SharedProgram<rindle::CRindleDlg>* Rindle(benchmark::State& state) {
+    static SharedProgram<rindle::CRindleDlg>* shared =
+        OpenShared<rindle::CRindleDlg>(DescendingFile());
+    if (shared->dlg->L.length != 19) {
+        state.SkipWithError("Rindle refused the data file (is the screen 1024 wide?)");
+        return nullptr;
+    }
+    return shared;
+}
+
+bool SortedAscending(const demo::SeqList& l) {
+    for (int i = 2; i <= l.length; ++i)
+        if (l.r[static_cast<size_t>(i - 1)].key > l.r[static_cast<size_t>(i)].key) return false;
+    return l.length > 0;
+}
+
+long MoveFrames(const demo::FakePlatform& fake) {
+    long frames = 0;
+    for (const demo::TraceEvent& e : fake.NamedEvents())
+        if (e.ev == "move") frames += static_cast<long>(e.GetInt("frames"));
+    return frames;
+}
+
+double ResidentMb(const std::string& pid) {
+    std::ifstream in("/proc/" + pid + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    }
+    return -1;
+}
+
+double GuiThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(g_guiClock, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+bool AutomaticNoDelay(demo::DemoShell& shell, int sliderId) {
+    if (shell.Run().RunMode.load() == 0) shell.OnToggleMode();
+    shell.SetSliderPos(sliderId, 0);
+    return shell.P().SliderPos(sliderId) == 0;
+}
+
+bool StopAtFirstPacingPoint(demo::DemoShell& shell, int sliderId,
+                            const std::function<void()>& start) {
+    if (shell.Run().RunMode.load() != 0) shell.OnToggleMode();
+    shell.SetSliderPos(sliderId, 0);
+    // Switching to automatic with no run waiting (as the frame benchmarks do) leaves the gate
+    // open; closed, it holds this run at its first pacing point.
+    shell.Run().StepGate = 1;
+    const long first = shell.Run().PacingPoints() + 1;
+    start();
+    return shell.WaitForManualPoint(first) && !shell.RunFinished();
+}
+
+bool TimeRun(benchmark::State& state, demo::DemoShell& shell, int sliderId,
+             const std::function<void()>& start, double* guiCpuS) {
+    if (!StopAtFirstPacingPoint(shell, sliderId, start)) {
+        state.SkipWithError("the run did not stop at its first pacing point");
+        return false;
+    }
+    const double gui0 = GuiThreadCpuSeconds();
+    const auto t0 = Clock::now();
+    shell.OnToggleMode();
+    // Spinning rather than sleeping: the end of the run is timed to the microsecond.
+    const auto deadline = t0 + std::chrono::seconds(120);
+    bool ended = true;
+    while (!shell.RunFinished()) {
+        if (Clock::now() > deadline) {
+            ended = false;
+            break;
+        }
+        std::this_thread::yield();
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    if (guiCpuS) *guiCpuS = GuiThreadCpuSeconds() - gui0;
+    if (!ended || !shell.WaitForRunEnd()) {
+        state.SkipWithError("the run did not end");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace bench
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    // A 1024 x 768 screen, as the programs are laid out for, unless another one is asked for.
+    const QString screenConfig = QDir::temp().filePath(
+        QStringLiteral("demo_bench_screen_%1.json").arg(QCoreApplication::applicationPid()));
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    if (!qpa || std::string(qpa) == "offscreen") {
+        QFile f(screenConfig);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(R"({"windowFrameMargins": false, "screens": [{"name": "s", "x": 0, "y": 0,
+                "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screenConfig).toUtf8());
+    }
+    if (!std::filesystem::is_directory("text"))
+        std::fputs("no text/ folder here: the listings will be missing from the runs\n", stderr);
+
+    QApplication app(argc, argv);
+    demo::PrepareApplication();
+    pthread_getcpuclockid(pthread_self(), &bench::g_guiClock);
+
+    std::thread runner([] {
+        benchmark::RunSpecifiedBenchmarks();
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    app.exec();
+    runner.join();
+    bench::CloseAll();
+    benchmark::Shutdown();
+    QFile::remove(screenConfig);
+    std::filesystem::remove_all(bench::ScratchDir());
+    return 0;
+}

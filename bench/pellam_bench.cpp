@@ -1,0 +1,136 @@
+// Pellam: a frame of a move followed by the repair of the tree's edges, and a whole heap
+// sort, with the deepest tree the drawing area holds (20 records, five levels).
+#ifdef DEMO_HAVE_PELLAM
+
+#include "bench/bench_support.h"
+#include "pellam/pellam_dlg.h"
+#include "shell/fake/fake_platform.h"
+
+namespace {
+
+using pellam::CPellamDlg;
+
+const std::string& TwentyFile() {
+    static const std::string path = [] {
+        std::vector<std::pair<int, int>> records;
+        for (int i = 1; i <= 20; ++i) records.emplace_back((i * 37) % 101, i);
+        return bench::WriteDataFile("twenty.txt", records);
+    }();
+    return path;
+}
+
+bench::SharedProgram<CPellamDlg>* Pellam(benchmark::State& state) {
+    static bench::SharedProgram<CPellamDlg>* shared = bench::OpenShared<CPellamDlg>(TwentyFile());
+    if (shared->dlg->H.length != 20) {
+        state.SkipWithError("Pellam refused the data file (is the screen 1024 x 768?)");
+        return nullptr;
+    }
+    return shared;
+}
+
+// One frame of node 20 moving onto its parent's place and back, then all 19 edges drawn
+// again, as every route between nodes ends.
+void BM_PellamMoveFrameAndEdgesQt(benchmark::State& state) {
+    auto* p = Pellam(state);
+    if (!p) return;
+    CPellamDlg& dlg = *p->dlg;
+    if (!bench::AutomaticNoDelay(dlg, pellam::IDC_SLIDER)) {
+        state.SkipWithError("slider not at 0");
+        return;
+    }
+    // The tree as a run starts with it.
+    dlg.ClearDrawingArea();
+    dlg.WorkCopy = dlg.H;
+    dlg.edgeCount = dlg.WorkCopy.length;
+    dlg.ShowInitialTree();
+    const demo::Record& child = dlg.WorkCopy.r[20];
+    const demo::Record& parent = dlg.WorkCopy.r[10];
+    bool forth = true;
+    for (auto _ : state) {
+        if (forth) {
+            dlg.AnimateRecordMove(child.x, child.y, parent.x, parent.y, demo::kCompare, child.key,
+                                  1, false);
+        } else {
+            dlg.AnimateRecordMove(parent.x, parent.y, child.x, child.y, demo::kCompare, child.key,
+                                  1, false);
+        }
+        dlg.RedrawTreeEdges();
+        forth = !forth;
+    }
+    state.counters["edges"] = dlg.edgeCount - 1;
+}
+BENCHMARK(BM_PellamMoveFrameAndEdgesQt)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_BigTopHeapSortRunFake(benchmark::State& state) {
+    demo::FakePlatform fake;
+    CPellamDlg dlg(fake);
+    dlg.RunMainDialog();
+    fake.ScriptFile(TwentyFile());
+    dlg.OnReadDataFile();
+    if (dlg.H.length != 20) {
+        state.SkipWithError("the data file was refused");
+        return;
+    }
+    long frames = 0;
+    for (auto _ : state) {
+        fake.ClearEvents();
+        const bool ran = bench::TimeRun(state, dlg, pellam::IDC_SLIDER, [&] {
+            fake.ScriptDialog(demo::DialogData{pellam::kBigTop, {}});
+            dlg.OnDemoHeapSort();
+        });
+        if (!ran) break;
+        if (dlg.heapKind != pellam::kBigTop || !bench::SortedAscending(dlg.WorkCopy)) {
+            state.SkipWithError("the big-top heap sort did not end sorted");
+            break;
+        }
+        frames = bench::MoveFrames(fake);
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+}
+BENCHMARK(BM_BigTopHeapSortRunFake)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_BigTopHeapSortRunQt(benchmark::State& state) {
+    auto* p = Pellam(state);
+    if (!p) return;
+    CPellamDlg& dlg = *p->dlg;
+    long frames = 0;
+    double guiCpu = 0;
+    for (auto _ : state) {
+        p->platform.moveFrames = 0;
+        const bool ran = bench::TimeRun(
+            state, dlg, pellam::IDC_SLIDER,
+            [&] {
+                bench::OnGui([&] {
+                    bench::AnswerChooser(pellam::IDC_BIG_TOP);
+                    dlg.OnDemoHeapSort();
+                });
+            },
+            &guiCpu);
+        if (!ran) break;
+        if (dlg.heapKind != pellam::kBigTop || !bench::SortedAscending(dlg.WorkCopy)) {
+            state.SkipWithError("the big-top heap sort did not end sorted");
+            break;
+        }
+        frames = p->platform.moveFrames.load();
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["gui_cpu_ms"] = guiCpu * 1000;
+    state.counters["rss_MB"] = bench::ResidentMb();
+}
+BENCHMARK(BM_BigTopHeapSortRunQt)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+#endif  // DEMO_HAVE_PELLAM
