@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QThread>
 #include <QTimer>
@@ -69,6 +70,25 @@ QFont DrawingFont(std::string_view face, int cellHeight) {
     return f;
 }
 
+// Draws a cell's text centred in its colour: the standard delegate lays the text out twice
+// per paint, which a row repainted at every step cannot afford.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const bool selected = option.state & QStyle::State_Selected;
+        if (selected) p->fillRect(option.rect, option.palette.highlight());
+        const QVariant fg = index.data(Qt::ForegroundRole);
+        QColor colour = fg.canConvert<QBrush>() ? fg.value<QBrush>().color()
+                                                 : option.palette.text().color();
+        if (selected) colour = option.palette.highlightedText().color();
+        p->setPen(colour);
+        p->setFont(option.font);
+        p->drawText(option.rect, Qt::AlignCenter, index.data(Qt::DisplayRole).toString());
+    }
+};
+
 // The report-style list view: a table with grid lines, full-row selection and a text colour
 // per row.
 class RecordTable : public QTableWidget {
@@ -83,6 +103,7 @@ public:
         horizontalHeader()->setHighlightSections(false);
         setFocusPolicy(Qt::NoFocus);
         setWordWrap(false);
+        setItemDelegate(new CellDelegate(this));
     }
     QTableWidgetItem* Item(int row, int col) {
         QTableWidgetItem* it = item(row, col);
@@ -316,12 +337,14 @@ void QtPlatform::Post(std::function<void()> fn) {
 // ----- canvas -------------------------------------------------------------------------------
 
 void QtPlatform::Dirty(const QRect& r) {
+    // What the paint in progress draws itself (the legend and the banner, the same pixels
+    // every time) needs no further update.
+    if (inPaint_ && OnGuiThread()) return;
     bool schedule = false;
     {
         std::lock_guard lk(canvasMu_);
         dirty_ |= r;
-        // A paint in progress blits the canvas itself afterwards.
-        if (!updatePending_ && !(inPaint_ && OnGuiThread())) {
+        if (!updatePending_) {
             updatePending_ = true;
             schedule = true;
         }
@@ -411,8 +434,9 @@ void QtPlatform::Line(int x0, int y0, int x1, int y1, Rgb pen) {
         int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
         const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
         int err = dx + dy, x = x0, y = y0;
+        const QRect bounds = canvas_.rect();
         while (!(x == x1 && y == y1)) {
-            if (canvas_.valid(x, y)) canvas_.setPixel(x, y, c);
+            if (bounds.contains(x, y)) reinterpret_cast<QRgb*>(canvas_.scanLine(y))[x] = c;
             const int e2 = 2 * err;
             if (e2 >= dy) {
                 err += dy;
