@@ -147,11 +147,20 @@ void DemoShell::OnCommand(int id) {
     }
 }
 
-void DemoShell::OnPaint(bool /*minimized*/) {
-    // The picture itself is the retained canvas, which the platform draws first.
-    if (config_.hasLegend && config_.legendEveryPaint) DrawLegend();
-    DrawLabel(geo_.AreaWidth / 2, geo_.ClientHeight - 30,
-              config_.bannerTitle + "     " + config_.credit, kBlack);
+void DemoShell::OnPaint(bool /*minimized*/, const Rect& area) {
+    // The picture itself is the retained canvas, which the platform shows after this. The
+    // legend and the banner are drawn again where the paint reaches them: elsewhere the
+    // canvas already holds the very same pixels.
+    const int aw = geo_.AreaWidth, ah = geo_.AreaHeight;
+    const Rect legend{0, 0, aw / 25 + 200, ah / 33 + 150};
+    if (config_.hasLegend && config_.legendEveryPaint &&
+        (area.Intersects(legend) || area.Intersects({0, 0, aw, 4}) ||
+         area.Intersects({0, 0, 4, ah + 1}) || area.Intersects({aw - 4, 0, aw + 1, ah + 1}) ||
+         area.Intersects({0, ah - 1, aw + 1, ah + 1})))
+        DrawLegend();
+    if (area.Intersects({0, geo_.ClientHeight - 30, geo_.ClientWidth, geo_.ClientHeight - 8}))
+        DrawLabel(aw / 2, geo_.ClientHeight - 30, config_.bannerTitle + "     " + config_.credit,
+                  kBlack);
 }
 
 void DemoShell::OnMinimize() {

@@ -128,7 +128,7 @@ public:
     // --- DialogHost -----------------------------------------------------------------------
     void OnInitDialog() override;
     void OnCommand(int id) override;
-    void OnPaint(bool minimized) override;
+    void OnPaint(bool minimized, const Rect& area) override;
     void OnMinimize() override;
     void OnAboutEntry() override;
     void OnClosing() override;

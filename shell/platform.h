@@ -26,6 +26,12 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
+// [l, r) x [t, b)
+struct Rect {
+    int l = 0, t = 0, r = 0, b = 0;
+    bool Intersects(const Rect& o) const { return l < o.r && o.l < r && t < o.b && o.t < b; }
+};
+
 struct Size {
     int w = 0;
     int h = 0;
@@ -117,7 +123,8 @@ public:
     virtual ~DialogHost() = default;
     virtual void OnInitDialog() = 0;
     virtual void OnCommand(int id) = 0;
-    virtual void OnPaint(bool minimized) = 0;
+    // `area` is the part of the client area being painted.
+    virtual void OnPaint(bool minimized, const Rect& area) = 0;
     // The window is about to be minimized (the platform's minimize command).
     virtual void OnMinimize() = 0;
     // The About entry of the window menu.

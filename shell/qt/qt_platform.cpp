@@ -369,7 +369,7 @@ void QtPlatform::Dirty(const QRect& r) {
 void QtPlatform::PaintCanvas(QPainter& p, const QRect& area, bool minimized) {
     if (initialized_ && host_ && !closing_) {
         inPaint_ = true;
-        host_->OnPaint(minimized);
+        host_->OnPaint(minimized, {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
         inPaint_ = false;
     }
     std::lock_guard lk(canvasMu_);

@@ -60,7 +60,7 @@ TEST(PellamDialog, StatesLegendAndBackground) {
                                                "----对比状态", "----移出后   "}));
 
     p.fake.ClearEvents();
-    p.dlg.OnPaint(false);
+    p.dlg.OnPaint(false, {0, 0, 1024, 700});
     const auto painted = p.Named();
     EXPECT_TRUE(OfKind(painted, "legend").empty());
     ASSERT_EQ(OfKind(painted, "label").size(), 1u);

@@ -127,3 +127,30 @@ TEST(Drawing, RecordCircleWithKey) {
 
 }  // namespace
 }  // namespace demo::testing
+
+namespace demo::testing {
+namespace {
+
+TEST(Drawing, PaintRedrawsLegendAndBannerWhereItReachesThem) {
+    Drawn d;
+    struct Case {
+        Rect area;
+        size_t legends, banners;
+    } cases[] = {
+        {{0, 0, 1024, 700}, 1, 1},      // the whole client area
+        {{300, 300, 400, 400}, 0, 0},   // the middle of the drawing area
+        {{10, 10, 60, 60}, 1, 0},       // a swatch
+        {{760, 300, 770, 310}, 1, 0},   // the right edge of the frame
+        {{380, 675, 390, 680}, 0, 1},   // the banner
+    };
+    for (const Case& c : cases) {
+        d.fake.ClearEvents();
+        d.shell.OnPaint(false, c.area);
+        const auto named = d.fake.NamedEvents();
+        EXPECT_EQ(OfKind(named, "legend").size(), c.legends) << c.area.l << "," << c.area.t;
+        EXPECT_EQ(OfKind(named, "label").size(), c.banners) << c.area.l << "," << c.area.t;
+    }
+}
+
+}  // namespace
+}  // namespace demo::testing
