@@ -428,6 +428,7 @@ void QtPlatform::Polygon(const std::vector<Point>& pts, Rgb pen, Rgb brush) {
 void QtPlatform::Line(int x0, int y0, int x1, int y1, Rgb pen) {
     if (closing_) return;
     const QRgb c = ToQColor(pen).rgb();
+    QRect changed;  // edges are redrawn over themselves after every move: most pixels stay
     {
         std::lock_guard lk(canvasMu_);
         // Bresenham, end point excluded, as a pen of width 1 draws it.
@@ -436,7 +437,13 @@ void QtPlatform::Line(int x0, int y0, int x1, int y1, Rgb pen) {
         int err = dx + dy, x = x0, y = y0;
         const QRect bounds = canvas_.rect();
         while (!(x == x1 && y == y1)) {
-            if (bounds.contains(x, y)) reinterpret_cast<QRgb*>(canvas_.scanLine(y))[x] = c;
+            if (bounds.contains(x, y)) {
+                QRgb& px = reinterpret_cast<QRgb*>(canvas_.scanLine(y))[x];
+                if (px != c) {
+                    px = c;
+                    changed |= QRect(x, y, 1, 1);
+                }
+            }
             const int e2 = 2 * err;
             if (e2 >= dy) {
                 err += dy;
@@ -448,7 +455,7 @@ void QtPlatform::Line(int x0, int y0, int x1, int y1, Rgb pen) {
             }
         }
     }
-    Dirty(QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1))));
+    if (!changed.isEmpty()) Dirty(changed);
 }
 
 void QtPlatform::Text(int x, int y, std::string_view text, std::string_view fontFace, int height,
@@ -646,6 +653,7 @@ void QtPlatform::SetRowColour(int id, int row, Rgb colour) {
     Invoke([&] {
         auto* t = dynamic_cast<RecordTable*>(Widget(id));
         if (!t || row < 0 || row >= t->rowCount()) return;
+        if (auto it = t->rowColours.find(row); it != t->rowColours.end() && it->second == c) return;
         t->rowColours[row] = c;
         for (int col = 0; col < t->columnCount(); ++col) t->Item(row, col)->setForeground(c);
         // The new colour shows before the call returns.
