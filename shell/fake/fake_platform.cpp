@@ -11,7 +11,11 @@ void FakePlatform::ScriptFile(std::optional<std::string> path) {
 
 void FakePlatform::ScriptDialog(std::optional<DialogData> answer) {
     std::lock_guard lk(mu_);
-    dialogs_.push_back(std::move(answer));
+    if (answer) {
+        dialogs_.push_back({true, std::move(*answer)});
+    } else {
+        dialogs_.push_back({false, {}});
+    }
 }
 
 std::vector<TraceEvent> FakePlatform::Events() const {
@@ -292,10 +296,10 @@ bool FakePlatform::RunDialog(const DialogTemplate& tpl, DialogData& data) {
     std::lock_guard lk(mu_);
     dialogsShown_.push_back(tpl.id);
     if (dialogs_.empty()) return false;
-    auto answer = dialogs_.front();
+    Answer answer = std::move(dialogs_.front());
     dialogs_.pop_front();
-    if (!answer) return false;
-    data = *answer;
+    if (!answer.ok) return false;
+    data = std::move(answer.data);
     return true;
 }
 

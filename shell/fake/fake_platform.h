@@ -107,7 +107,11 @@ private:
     std::map<int, FakeControl> controls_;
     std::vector<TraceEvent> events_;
     std::deque<std::optional<std::string>> files_;
-    std::deque<std::optional<DialogData>> dialogs_;
+    struct Answer {
+        bool ok = false;  // false answers Esc
+        DialogData data;
+    };
+    std::deque<Answer> dialogs_;
     std::vector<std::string> messages_;
     std::vector<int> dialogsShown_;
     DialogHost* host_ = nullptr;
