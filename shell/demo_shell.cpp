@@ -73,7 +73,7 @@ DialogTemplate AboutBoxTemplate(const std::string& program, const std::string& s
     return t;
 }
 
-DemoShell::Scope::Scope() : outer(g_traceDepth == 0) { ++g_traceDepth; }
+DemoShell::Scope::Scope() { ++g_traceDepth; }
 DemoShell::Scope::~Scope() { --g_traceDepth; }
 
 void CColorListCtrl::SetRowColor(int row, int colour) {

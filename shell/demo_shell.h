@@ -211,7 +211,6 @@ protected:
     struct Scope {
         Scope();
         ~Scope();
-        bool outer;
     };
 
 private:
