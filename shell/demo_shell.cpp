@@ -242,29 +242,22 @@ void DemoShell::OnToggleMode() {
 void DemoShell::StartWorker(std::function<void()> body) {
     if (worker_.joinable()) worker_.join();  // it has already ended: EndRun was its last act
     if (closing_) return;
-    workerRunning_ = true;
+    runEnded_ = false;
     worker_ = std::thread([this, body = std::move(body)] {
         body();
-        workerRunning_ = false;
+        runEnded_ = true;
         run_.NotifyObservers();
     });
 }
 
 bool DemoShell::WaitForManualPoint(long n) {
-    std::atomic<bool> done{false};
-    // The run has ended when no worker runs; RunControl wakes us when that changes.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        done = !workerRunning_.load();
-        if (run_.WaitForManualPoint(n, done, std::chrono::milliseconds(20))) return true;
-    }
-    return false;
+    return run_.WaitForManualPoint(n, runEnded_, std::chrono::seconds(20));
 }
 
 bool DemoShell::WaitForRunEnd(int timeoutMs) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (workerRunning_.load()) {
+    while (!runEnded_.load()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -132,7 +132,7 @@ public:
     void OnMinimize() override;
     void OnAboutEntry() override;
     void OnClosing() override;
-    bool RunFinished() const override { return !workerRunning_.load(); }
+    bool RunFinished() const override { return runEnded_.load(); }
     // For tests: waits until the run stops at its manual pacing point number n (from 1), or
     // has ended; false on time-out.
     bool WaitForManualPoint(long n);
@@ -221,7 +221,7 @@ private:
     std::string listingDir_;
     CColorListCtrl list_;
     std::thread worker_;
-    std::atomic<bool> workerRunning_{false};
+    std::atomic<bool> runEnded_{true};  // no worker is running
     std::atomic<bool> closing_{false};
 };
 
