@@ -13,11 +13,15 @@ namespace {
 
 demo::RecordColumn Column() {
     return {"Pellam",
+            IDC_SLIDER,
+            IDC_SLIDER_LABEL,
             IDC_LIST_CAPTION,
             "H.r",
+            IDC_LIST,
+            false,  // the list has no scroll bars
             IDC_LISTING_TITLE,
             "算法",
-            false,  // the list has no scroll bars
+            IDC_LISTING,
             {IDC_READ_FILE, IDC_DEMO, IDC_MODE, IDC_NEXT, IDC_EXIT},
             {"读取数据文件", "演示Pellam", "转为手动", "下一步", "退  出"}};
 }
@@ -57,29 +61,13 @@ bool CHeapKindDlg::DoModal() {
 }
 
 demo::ShellConfig PellamConfig() {
-    demo::ShellConfig c;
-    c.programName = "Pellam";
-    c.bannerTitle = "Pellam算法演示";
-    c.credit = "数据结构课程教学演示";
-    c.aboutEntry = "关于 Pellam(&A)...";
+    demo::ShellConfig c = demo::RecordProgramConfig(Column(), "----暂存单元");
     c.aboutBox = CAboutDlg::Template();
     c.colour5 = demo::SysColour::Window;
     c.whiteDialog = true;
-    c.legendLabels = {"----初始状态", "----已排序   ", "----暂存单元", "----对比状态",
-                      "----移出后   "};
-    // The picture is kept by the snapshot, so the legend is drawn once at set-up.
+    // Drawn once at set-up: the canvas keeps it from then on.
     c.legendEveryPaint = false;
     c.pathFrames = {10, 10, 10, 10};
-    c.listingBufferSize = 88;
-    c.slider = IDC_SLIDER;
-    c.sliderLabel = IDC_SLIDER_LABEL;
-    c.modeButton = IDC_MODE;
-    c.nextButton = IDC_NEXT;
-    c.listingBox = IDC_LISTING;
-    c.listView = IDC_LIST;
-    c.runButtons = {IDC_READ_FILE, IDC_DEMO};
-    c.exitButton = IDC_EXIT;
-    c.mainDialog = demo::RecordDialogTemplate(c, Column());
     return c;
 }
 

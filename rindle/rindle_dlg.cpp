@@ -11,11 +11,15 @@ namespace {
 
 demo::RecordColumn Column() {
     return {"Rindle",
+            IDC_SLIDER,
+            IDC_SLIDER_LABEL,
             IDC_LIST_CAPTION,
             "L.r",
+            IDC_LIST,
+            true,
             IDC_STATUS,
             "算法",
-            true,
+            IDC_LISTING,
             {IDC_READ_FILE, IDC_CHOOSE_SORT, IDC_MODE, IDC_NEXT, IDC_EXIT},
             {"读取数据文件", "选择排序算法", "转为手动", "下一步", "退   出"}};
 }
@@ -56,27 +60,11 @@ bool CChooseSortDlg::DoModal() {
 }
 
 demo::ShellConfig RindleConfig() {
-    demo::ShellConfig c;
-    c.programName = "Rindle";
-    c.bannerTitle = "Rindle算法演示";
-    c.credit = "数据结构课程教学演示";
-    c.aboutEntry = "关于 Rindle(&A)...";
+    demo::ShellConfig c = demo::RecordProgramConfig(Column(), "----哨兵       ");
     c.aboutBox = CAboutDlg::Template();
     c.colour5 = demo::SysColour::ButtonFace;
-    c.legendLabels = {"----初始状态", "----已排序   ", "----哨兵       ", "----对比状态",
-                      "----移出后   "};
     c.legendEveryPaint = true;
     c.pathFrames = {1, 10, 1};
-    c.listingBufferSize = 88;
-    c.slider = IDC_SLIDER;
-    c.sliderLabel = IDC_SLIDER_LABEL;
-    c.modeButton = IDC_MODE;
-    c.nextButton = IDC_NEXT;
-    c.listingBox = IDC_LISTING;
-    c.listView = IDC_LIST;
-    c.runButtons = {IDC_READ_FILE, IDC_CHOOSE_SORT};
-    c.exitButton = IDC_EXIT;
-    c.mainDialog = demo::RecordDialogTemplate(c, Column());
     return c;
 }
 

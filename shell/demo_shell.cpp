@@ -35,7 +35,7 @@ Geometry ComputeGeometry(Size client, Size screen, double areaFactor) {
     return g;
 }
 
-DialogTemplate RecordDialogTemplate(const ShellConfig& ids, const RecordColumn& c) {
+DialogTemplate RecordDialogTemplate(const RecordColumn& c) {
     DialogTemplate t;
     t.id = 102;
     t.caption = c.caption;
@@ -44,16 +44,37 @@ DialogTemplate RecordDialogTemplate(const ShellConfig& ids, const RecordColumn& 
     t.w = 520;
     t.h = 360;
     t.controls = {
-        {ids.slider, ControlKind::Slider, "", 0, 0, 100, 18},
-        {ids.sliderLabel, ControlKind::StaticCentred, "延时控制(快←→慢)", 0, 0, 100, 8},
+        {c.slider, ControlKind::Slider, "", 0, 0, 100, 18},
+        {c.sliderLabel, ControlKind::StaticCentred, "延时控制(快←→慢)", 0, 0, 100, 8},
         {c.listCaption, ControlKind::StaticCentred, c.listCaptionText, 0, 0, 100, 8},
-        {ids.listView, ControlKind::ListView, "", 0, 0, 100, 100},
+        {c.listView, ControlKind::ListView, "", 0, 0, 100, 100},
         {c.listingTitle, ControlKind::StaticCentred, c.listingTitleText, 0, 0, 100, 8},
-        {ids.listingBox, ControlKind::ListBox, "", 0, 0, 100, 100},
+        {c.listingBox, ControlKind::ListBox, "", 0, 0, 100, 100},
     };
     for (size_t k = 0; k < c.buttons.size(); ++k)
         t.controls.push_back({c.buttons[k], ControlKind::Button, c.buttonTexts[k], 0, 0, 53, 14});
     return t;
+}
+
+ShellConfig RecordProgramConfig(const RecordColumn& c, const std::string& thirdLegendLabel) {
+    ShellConfig s;
+    s.programName = c.caption;
+    s.bannerTitle = c.caption + "算法演示";
+    s.credit = "数据结构课程教学演示";
+    s.aboutEntry = "关于 " + c.caption + "(&A)...";
+    s.legendLabels = {"----初始状态", "----已排序   ", thirdLegendLabel, "----对比状态",
+                      "----移出后   "};
+    s.listingBufferSize = 88;
+    s.slider = c.slider;
+    s.sliderLabel = c.sliderLabel;
+    s.listView = c.listView;
+    s.listingBox = c.listingBox;
+    s.runButtons = {c.buttons[0], c.buttons[1]};
+    s.modeButton = c.buttons[2];
+    s.nextButton = c.buttons[3];
+    s.exitButton = c.buttons[4];
+    s.mainDialog = RecordDialogTemplate(c);
+    return s;
 }
 
 DialogTemplate AboutBoxTemplate(const std::string& program, const std::string& secondLine) {
@@ -440,16 +461,16 @@ int DemoShell::LayOutRecordColumn(const RecordColumn& c) {
     const int rows = 24 * p.ListFontHeight();
     const int w = geo_.ClientWidth - geo_.AreaWidth;
     const int x = geo_.AreaWidth;
-    p.MoveControl(config_.slider, x, 0, w, 35);
-    p.SliderSetup(config_.slider, 0, 5000, 1000);
-    p.SetSliderPos(config_.slider, 1000);
-    p.MoveControl(config_.sliderLabel, x, 35, w, 20);
+    p.MoveControl(c.slider, x, 0, w, 35);
+    p.SliderSetup(c.slider, 0, 5000, 1000);
+    p.SetSliderPos(c.slider, 1000);
+    p.MoveControl(c.sliderLabel, x, 35, w, 20);
     p.MoveControl(c.listCaption, x, 55, w, 20);
-    p.MoveControl(config_.listView, x, 75, w, rows);
+    p.MoveControl(c.listView, x, 75, w, rows);
     SetUpRecordList(c.listScrolls);
     p.MoveControl(c.listingTitle, x, rows + 75, w, 20);
-    p.MoveControl(config_.listingBox, x, rows + 95, w, geo_.ClientHeight - (rows + 95));
-    p.ListBoxSetHorizontalExtent(config_.listingBox, config_.listingExtent);
+    p.MoveControl(c.listingBox, x, rows + 95, w, geo_.ClientHeight - (rows + 95));
+    p.ListBoxSetHorizontalExtent(c.listingBox, config_.listingExtent);
 
     const int u = (geo_.AreaWidth / 2) / 5;
     const int first = p.ControlSize(c.buttons[0]).w;

@@ -68,21 +68,29 @@ struct DataFileRules {
     std::function<void(int i, Record& rec)> place;
 };
 
-// The main dialog of a record-sorting program: besides the shell's own controls, a list
-// caption, a title label over the listing, and a row of five buttons.
+// The main dialog of a record-sorting program (Rindle, Pellam): the delay slider and its
+// caption, a list caption, the record list, a title label over the listing, the listing,
+// and a row of five buttons: read a file, start a run, the mode button, "下一步", exit.
 struct RecordColumn {
-    std::string caption;
+    std::string caption;  // also the program's name
+    int slider = 0, sliderLabel = 0;
     int listCaption = 0;
     std::string listCaptionText;
+    int listView = 0;
+    bool listScrolls = true;
     int listingTitle = 0;
     std::string listingTitleText;
-    bool listScrolls = true;
+    int listingBox = 0;
     std::array<int, 5> buttons{};
     std::array<std::string, 5> buttonTexts;
 };
-// Dialog 102 from the shell's control ids in `ids` and the program's column; everything but
-// the buttons' size is placed in pixels at set-up.
-DialogTemplate RecordDialogTemplate(const ShellConfig& ids, const RecordColumn& c);
+// Dialog 102 of such a program; everything but the buttons' size is placed in pixels at
+// set-up.
+DialogTemplate RecordDialogTemplate(const RecordColumn& c);
+// What such programs share: their control ids, their name in the window texts, the legend
+// (with the program's own third label), the listing buffer and dialog 102. The program adds
+// what is its own.
+ShellConfig RecordProgramConfig(const RecordColumn& c, const std::string& thirdLegendLabel);
 // Dialog 100: the program icon, its name and version, a second line, and OK.
 DialogTemplate AboutBoxTemplate(const std::string& program, const std::string& secondLine);
 
