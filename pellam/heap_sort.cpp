@@ -42,6 +42,15 @@ struct Steps {
     bool SiftStops(int j) {
         return kind == kSmallTop ? R(0).key <= R(j).key : R(0).key >= R(j).key;
     }
+    // The test of the sifting loop: node s's left child, if it is in the heap, is compared.
+    void LoopTest(int s, int m) {
+        Line(5);
+        if (2 * s <= m) {
+            Circle(2 * s, demo::kCompare);
+            Row(2 * s, demo::kCompare);
+        }
+        Wait();
+    }
     void LoadSortListing() { d.LoadListing(kListings[kind + 2]); }
     void LoadAdjustListing() { d.LoadListing(kListings[kind]); }
 };
@@ -135,12 +144,7 @@ void HeapAdjust(CPellamDlg& dlg, int s, int m, int kind) {
     t.Row(0, kTemp);
     t.Wait();
 
-    t.Line(5);
-    if (2 * s <= m) {
-        t.Circle(2 * s, demo::kCompare);
-        t.Row(2 * s, demo::kCompare);
-    }
-    t.Wait();
+    t.LoopTest(s, m);
 
     for (int j = 2 * s; j <= m; j *= 2) {
         t.Line(7);
@@ -191,12 +195,7 @@ void HeapAdjust(CPellamDlg& dlg, int s, int m, int kind) {
         s = j;
         t.Mark(j, "");
         t.Wait();
-        t.Line(5);
-        if (2 * s <= m) {
-            t.Circle(2 * s, demo::kCompare);
-            t.Row(2 * s, demo::kCompare);
-        }
-        t.Wait();
+        t.LoopTest(s, m);
     }
 
     t.Line(14);
