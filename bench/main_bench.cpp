@@ -232,6 +232,41 @@ bool TimeRun(benchmark::State& state, demo::DemoShell& shell, int sliderId,
     return true;
 }
 
+void RunsOnFake(benchmark::State& state, demo::DemoShell& shell, demo::FakePlatform& fake,
+                int sliderId, const std::function<void()>& start,
+                const std::function<bool()>& ok, const char* failure) {
+    long frames = 0;
+    for (auto _ : state) {
+        fake.ClearEvents();
+        if (!TimeRun(state, shell, sliderId, start)) break;
+        if (!ok()) {
+            state.SkipWithError(failure);
+            break;
+        }
+        frames = MoveFrames(fake);
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+}
+
+void RunsOnQt(benchmark::State& state, demo::DemoShell& shell, CountingQtPlatform& platform,
+              int sliderId, const std::function<void()>& start, const std::function<bool()>& ok,
+              const char* failure) {
+    long frames = 0;
+    double guiCpu = 0;
+    for (auto _ : state) {
+        platform.moveFrames = 0;
+        if (!TimeRun(state, shell, sliderId, [&] { OnGui(start); }, &guiCpu)) break;
+        if (!ok()) {
+            state.SkipWithError(failure);
+            break;
+        }
+        frames = platform.moveFrames.load();
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["gui_cpu_ms"] = guiCpu * 1000;
+    state.counters["rss_MB"] = ResidentMb();
+}
+
 }  // namespace bench
 
 int main(int argc, char** argv) {

@@ -75,21 +75,14 @@ void BM_BigTopHeapSortRunFake(benchmark::State& state) {
         state.SkipWithError("the data file was refused");
         return;
     }
-    long frames = 0;
-    for (auto _ : state) {
-        fake.ClearEvents();
-        const bool ran = bench::TimeRun(state, dlg, pellam::IDC_SLIDER, [&] {
+    bench::RunsOnFake(
+        state, dlg, fake, pellam::IDC_SLIDER,
+        [&] {
             fake.ScriptDialog(demo::DialogData{pellam::kBigTop, {}});
             dlg.OnDemoHeapSort();
-        });
-        if (!ran) break;
-        if (dlg.heapKind != pellam::kBigTop || !bench::SortedAscending(dlg.WorkCopy)) {
-            state.SkipWithError("the big-top heap sort did not end sorted");
-            break;
-        }
-        frames = bench::MoveFrames(fake);
-    }
-    state.counters["frames"] = static_cast<double>(frames);
+        },
+        [&] { return dlg.heapKind == pellam::kBigTop && bench::SortedAscending(dlg.WorkCopy); },
+        "the big-top heap sort did not end sorted");
 }
 BENCHMARK(BM_BigTopHeapSortRunFake)
     ->Unit(benchmark::kMillisecond)
@@ -101,29 +94,14 @@ void BM_BigTopHeapSortRunQt(benchmark::State& state) {
     auto* p = Pellam(state);
     if (!p) return;
     CPellamDlg& dlg = *p->dlg;
-    long frames = 0;
-    double guiCpu = 0;
-    for (auto _ : state) {
-        p->platform.moveFrames = 0;
-        const bool ran = bench::TimeRun(
-            state, dlg, pellam::IDC_SLIDER,
-            [&] {
-                bench::OnGui([&] {
-                    bench::AnswerChooser(pellam::IDC_BIG_TOP);
-                    dlg.OnDemoHeapSort();
-                });
-            },
-            &guiCpu);
-        if (!ran) break;
-        if (dlg.heapKind != pellam::kBigTop || !bench::SortedAscending(dlg.WorkCopy)) {
-            state.SkipWithError("the big-top heap sort did not end sorted");
-            break;
-        }
-        frames = p->platform.moveFrames.load();
-    }
-    state.counters["frames"] = static_cast<double>(frames);
-    state.counters["gui_cpu_ms"] = guiCpu * 1000;
-    state.counters["rss_MB"] = bench::ResidentMb();
+    bench::RunsOnQt(
+        state, dlg, p->platform, pellam::IDC_SLIDER,
+        [&] {
+            bench::AnswerChooser(pellam::IDC_BIG_TOP);
+            dlg.OnDemoHeapSort();
+        },
+        [&] { return dlg.heapKind == pellam::kBigTop && bench::SortedAscending(dlg.WorkCopy); },
+        "the big-top heap sort did not end sorted");
 }
 BENCHMARK(BM_BigTopHeapSortRunQt)
     ->Unit(benchmark::kMillisecond)

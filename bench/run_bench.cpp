@@ -24,21 +24,13 @@ void BM_StraightInsertionRunFake(benchmark::State& state) {
         state.SkipWithError("the data file was refused");
         return;
     }
-    long frames = 0;
-    for (auto _ : state) {
-        fake.ClearEvents();
-        const bool ran = bench::TimeRun(state, dlg, rindle::IDC_SLIDER, [&] {
+    bench::RunsOnFake(
+        state, dlg, fake, rindle::IDC_SLIDER,
+        [&] {
             fake.ScriptDialog(demo::DialogData{0, {}});
             dlg.OnChooseSort();
-        });
-        if (!ran) break;
-        if (!bench::SortedAscending(dlg.WorkCopy)) {
-            state.SkipWithError("the records did not end sorted");
-            break;
-        }
-        frames = bench::MoveFrames(fake);
-    }
-    state.counters["frames"] = static_cast<double>(frames);
+        },
+        [&] { return bench::SortedAscending(dlg.WorkCopy); }, "the records did not end sorted");
 }
 BENCHMARK(BM_StraightInsertionRunFake)
     ->Unit(benchmark::kMillisecond)
@@ -50,29 +42,13 @@ void BM_StraightInsertionRunQt(benchmark::State& state) {
     auto* r = bench::Rindle(state);
     if (!r) return;
     CRindleDlg& dlg = *r->dlg;
-    long frames = 0;
-    double guiCpu = 0;
-    for (auto _ : state) {
-        r->platform.moveFrames = 0;
-        const bool ran = bench::TimeRun(
-            state, dlg, rindle::IDC_SLIDER,
-            [&] {
-                bench::OnGui([&] {
-                    bench::AnswerChooser(rindle::IDC_STRAIGHT);
-                    dlg.OnChooseSort();
-                });
-            },
-            &guiCpu);
-        if (!ran) break;
-        if (!bench::SortedAscending(dlg.WorkCopy)) {
-            state.SkipWithError("the records did not end sorted");
-            break;
-        }
-        frames = r->platform.moveFrames.load();
-    }
-    state.counters["frames"] = static_cast<double>(frames);
-    state.counters["gui_cpu_ms"] = guiCpu * 1000;
-    state.counters["rss_MB"] = bench::ResidentMb();
+    bench::RunsOnQt(
+        state, dlg, r->platform, rindle::IDC_SLIDER,
+        [&] {
+            bench::AnswerChooser(rindle::IDC_STRAIGHT);
+            dlg.OnChooseSort();
+        },
+        [&] { return bench::SortedAscending(dlg.WorkCopy); }, "the records did not end sorted");
 }
 BENCHMARK(BM_StraightInsertionRunQt)
     ->Unit(benchmark::kMillisecond)
