@@ -108,8 +108,8 @@ bool StopAtFirstPacingPoint(demo::DemoShell& shell, int sliderId,
 // Whole runs, one per iteration, each started by `start` and checked by `ok` at its end
 // (`failure` says what went wrong otherwise); the frames of its moves become a counter.
 void RunsOnFake(benchmark::State& state, demo::DemoShell& shell, demo::FakePlatform& fake,
-                int sliderId, const std::function<void()>& start,
-                const std::function<bool()>& ok, const char* failure);
+                int sliderId, const std::function<void()>& start, const std::function<bool()>& ok,
+                const char* failure);
 // The same on Qt, with the GUI thread's CPU time over a run and the resident memory.
 void RunsOnQt(benchmark::State& state, demo::DemoShell& shell, CountingQtPlatform& platform,
               int sliderId, const std::function<void()>& start, const std::function<bool()>& ok,

@@ -233,8 +233,8 @@ bool TimeRun(benchmark::State& state, demo::DemoShell& shell, int sliderId,
 }
 
 void RunsOnFake(benchmark::State& state, demo::DemoShell& shell, demo::FakePlatform& fake,
-                int sliderId, const std::function<void()>& start,
-                const std::function<bool()>& ok, const char* failure) {
+                int sliderId, const std::function<void()>& start, const std::function<bool()>& ok,
+                const char* failure) {
     long frames = 0;
     for (auto _ : state) {
         fake.ClearEvents();
@@ -255,7 +255,9 @@ void RunsOnQt(benchmark::State& state, demo::DemoShell& shell, CountingQtPlatfor
     double guiCpu = 0;
     for (auto _ : state) {
         platform.moveFrames = 0;
-        if (!TimeRun(state, shell, sliderId, [&] { OnGui(start); }, &guiCpu)) break;
+        if (!TimeRun(
+                state, shell, sliderId, [&] { OnGui(start); }, &guiCpu))
+            break;
         if (!ok()) {
             state.SkipWithError(failure);
             break;

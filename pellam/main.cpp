@@ -6,12 +6,13 @@ namespace pellam {
 // The application: runs the main dialog modally; the program ends when it closes.
 struct CPellamApp {
     static int InitInstance(int argc, char** argv) {
-        return demo::RunDemoProgram(argc, argv, [](demo::Platform& p) {
-            return std::make_unique<CPellamDlg>(p);
-        });
+        return demo::RunDemoProgram(
+            argc, argv, [](demo::Platform& p) { return std::make_unique<CPellamDlg>(p); });
     }
 };
 
 }  // namespace pellam
 
-int main(int argc, char** argv) { return pellam::CPellamApp::InitInstance(argc, argv); }
+int main(int argc, char** argv) {
+    return pellam::CPellamApp::InitInstance(argc, argv);
+}

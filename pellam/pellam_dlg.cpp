@@ -28,7 +28,9 @@ demo::RecordColumn Column() {
 
 }  // namespace
 
-demo::DialogTemplate MainDialogTemplate() { return PellamConfig().mainDialog; }
+demo::DialogTemplate MainDialogTemplate() {
+    return PellamConfig().mainDialog;
+}
 
 demo::DialogTemplate CAboutDlg::Template() {
     return demo::AboutBoxTemplate("Pellam", "堆排序算法的逐步演示");

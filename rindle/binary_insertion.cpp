@@ -31,8 +31,7 @@ void BinaryInsertionRun(CRindleDlg& dlg) {
         if (s.R(i).key < s.R(i - 1).key) {
             s.Line(6);
             Steps::CopyData(s.R(0), s.R(i));
-            s.Path(s.Pos(i), demo::kInitial, s.R(0).key,
-                   {{s.R(i).x, s.R(i).y - 40}, s.Pos(0)});
+            s.Path(s.Pos(i), demo::kInitial, s.R(0).key, {{s.R(i).x, s.R(i).y - 40}, s.Pos(0)});
             s.Draw(0, demo::kSentinel);
             s.Cells(0);
             s.Cell(0, 3, "哨兵");

@@ -26,7 +26,9 @@ demo::RecordColumn Column() {
 
 }  // namespace
 
-demo::DialogTemplate MainDialogTemplate() { return RindleConfig().mainDialog; }
+demo::DialogTemplate MainDialogTemplate() {
+    return RindleConfig().mainDialog;
+}
 
 demo::DialogTemplate CChooseSortDlg::Template() {
     demo::DialogTemplate t;
@@ -123,8 +125,12 @@ void CRindleDlg::DrawPointer(int index, int kind, int colour) {
     const int xr = (2 * index - 1) * aw / (2 * n);  // under r[index]
     const int xd = (2 * index + 1) * aw / (2 * n);  // under d[index]
     switch (kind) {
-        case 1: DrawLabel(xr, ah * 22 / 30 + 30, "↑low", colour); break;
-        case 2: DrawLabel(xr, ah * 22 / 30 + 60, "↑m", colour); break;
+        case 1:
+            DrawLabel(xr, ah * 22 / 30 + 30, "↑low", colour);
+            break;
+        case 2:
+            DrawLabel(xr, ah * 22 / 30 + 60, "↑m", colour);
+            break;
         case 3:
             if (index == 0) {
                 DrawLabel(aw / 2, ah / 3 + 30, "↑high", colour);  // under the sentinel
@@ -132,10 +138,17 @@ void CRindleDlg::DrawPointer(int index, int kind, int colour) {
                 DrawLabel(xr, ah * 22 / 30 + 90, "↑high", colour);
             }
             break;
-        case 4: DrawLabel(xd, ah * 24 / 33 + 60, "↑first", colour); break;
-        case 5: DrawLabel(xd, ah * 24 / 33 + 90, "↑mid", colour); break;
-        case 6: DrawLabel(xd, ah * 24 / 33 + 120, "↑final", colour); break;
-        default: break;
+        case 4:
+            DrawLabel(xd, ah * 24 / 33 + 60, "↑first", colour);
+            break;
+        case 5:
+            DrawLabel(xd, ah * 24 / 33 + 90, "↑mid", colour);
+            break;
+        case 6:
+            DrawLabel(xd, ah * 24 / 33 + 120, "↑final", colour);
+            break;
+        default:
+            break;
     }
 }
 

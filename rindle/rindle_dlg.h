@@ -9,11 +9,11 @@ namespace rindle {
 
 // Control ids of dialog 102.
 enum : int {
-    IDC_LIST = 1000,        // record list view
-    IDC_READ_FILE = 1001,   // "读取数据文件"
-    IDC_CHOOSE_SORT = 1002, // "选择排序算法"
-    IDC_MODE = 1009,        // "转为手动" / "转为自动"
-    IDC_SLIDER = 1010,      // delay slider
+    IDC_LIST = 1000,         // record list view
+    IDC_READ_FILE = 1001,    // "读取数据文件"
+    IDC_CHOOSE_SORT = 1002,  // "选择排序算法"
+    IDC_MODE = 1009,         // "转为手动" / "转为自动"
+    IDC_SLIDER = 1010,       // delay slider
     IDC_SLIDER_LABEL = 1012,
     IDC_LIST_CAPTION = 1013,  // "L.r   L.length=%d"
     IDC_STATUS = 1014,        // algorithm name and status texts
@@ -30,25 +30,25 @@ demo::ShellConfig RindleConfig();
 
 // The About box, dialog 100; the shell runs it from the window menu.
 class CAboutDlg {
-public:
+  public:
     static demo::DialogTemplate Template();
 };
 
 // The algorithm chooser, dialog 129. Opens on "直接插入排序" every time.
 class CChooseSortDlg {
-public:
+  public:
     explicit CChooseSortDlg(demo::Platform& platform) : platform_(platform) {}
     static demo::DialogTemplate Template();
     // True when confirmed with OK; m_nSort then holds the choice (0..3).
     bool DoModal();
     int m_nSort = 0;
 
-private:
+  private:
     demo::Platform& platform_;
 };
 
 class CRindleDlg : public demo::DemoShell {
-public:
+  public:
     explicit CRindleDlg(demo::Platform& platform);
     ~CRindleDlg() override { Shutdown(); }
 
@@ -72,7 +72,7 @@ public:
     bool ImprovedFlag = false;
     int RowsHeight = 0;
 
-protected:
+  protected:
     void LayOutControls() override;
     void OnProgramCommand(int id) override;
 };

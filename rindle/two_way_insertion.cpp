@@ -19,11 +19,15 @@ struct Texts {
     const char* copyBack;
 };
 
-const Texts kImproved{"改进的2_路插入排序算法 mid=%d", "改进的2_路插入排序算法 i=%d j=%d",
+const Texts kImproved{"改进的2_路插入排序算法 mid=%d",           "改进的2_路插入排序算法 i=%d j=%d",
                       "改进的2_路插入排序算法 i=%d j=%d mid=%d", nullptr,
-                      "改进的2_路插入排序算法 j=%d i=%d", "改进的2_路插入排序算法 i=%d"};
-const Texts kPlain{"2_路插入排序算法 mid=%d", nullptr, nullptr, "2_路插入排序算法 i=%d mid=%d",
-                   "2_路插入排序算法 j=%d i=%d", "2_路插入排序算法 i=%d"};
+                      "改进的2_路插入排序算法 j=%d i=%d",        "改进的2_路插入排序算法 i=%d"};
+const Texts kPlain{"2_路插入排序算法 mid=%d",
+                   nullptr,
+                   nullptr,
+                   "2_路插入排序算法 i=%d mid=%d",
+                   "2_路插入排序算法 j=%d i=%d",
+                   "2_路插入排序算法 i=%d"};
 
 }  // namespace
 

@@ -94,8 +94,12 @@ DialogTemplate AboutBoxTemplate(const std::string& program, const std::string& s
     return t;
 }
 
-DemoShell::Scope::Scope() { ++g_traceDepth; }
-DemoShell::Scope::~Scope() { --g_traceDepth; }
+DemoShell::Scope::Scope() {
+    ++g_traceDepth;
+}
+DemoShell::Scope::~Scope() {
+    --g_traceDepth;
+}
 
 void CColorListCtrl::SetRowColor(int row, int colour) {
     if (shell_.Closing()) return;
@@ -113,7 +117,9 @@ void CColorListCtrl::SetItemText(int row, int col, const std::string& text) {
 DemoShell::DemoShell(Platform& platform, ShellConfig config)
     : platform_(platform), config_(std::move(config)), list_(*this, config_.listView) {}
 
-DemoShell::~DemoShell() { Shutdown(); }
+DemoShell::~DemoShell() {
+    Shutdown();
+}
 
 void DemoShell::Shutdown() {
     closing_ = true;
@@ -130,7 +136,9 @@ Rgb DemoShell::Background() {
                                : platform_.SystemColour(SysColour::ButtonFace);
 }
 
-void DemoShell::RunMainDialog() { platform_.RunMainDialog(config_.mainDialog, *this, Background()); }
+void DemoShell::RunMainDialog() {
+    platform_.RunMainDialog(config_.mainDialog, *this, Background());
+}
 
 // ----- set-up, paint, window commands -----------------------------------------------------
 
@@ -140,8 +148,9 @@ void DemoShell::OnInitDialog() {
     geo_ = ComputeGeometry(platform_.ClientSize(), {}, config_.areaFactor);
     GetScreenMetrics();
     LayOutControls();
-    StateColors = {MakeRgb(0, 0, 0),     MakeRgb(0, 128, 255),  MakeRgb(255, 0, 0),
-                   MakeRgb(0, 255, 0),   MakeRgb(255, 200, 0), platform_.SystemColour(config_.colour5)};
+    StateColors = {MakeRgb(0, 0, 0),     MakeRgb(0, 128, 255),
+                   MakeRgb(255, 0, 0),   MakeRgb(0, 255, 0),
+                   MakeRgb(255, 200, 0), platform_.SystemColour(config_.colour5)};
     if (config_.hasLegend && !config_.legendEveryPaint) DrawLegend();
     run_.RunMode = 0;
     SetRunMode(0);
@@ -252,7 +261,9 @@ void DemoShell::EndRun() {
     for (int id : config_.runButtons) EnableControl(id, true);
 }
 
-void DemoShell::OnNextStep() { run_.OpenGate(); }
+void DemoShell::OnNextStep() {
+    run_.OpenGate();
+}
 
 void DemoShell::OnToggleMode() {
     const std::uint8_t mode = run_.RunMode.load() != 0 ? 0 : 1;
@@ -276,8 +287,7 @@ bool DemoShell::WaitForManualPoint(long n) {
 }
 
 bool DemoShell::WaitForRunEnd(int timeoutMs) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!runEnded_.load()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -369,8 +379,7 @@ void DemoShell::AnimateRecordPath(int x0, int y0, int brush, int key,
         const Point target = via[s];
         const int frames =
             s < config_.pathFrames.size() ? config_.pathFrames[s] : config_.pathFrames.back();
-        AnimateRecordMove(start.x, start.y, target.x, target.y, brush, key, frames,
-                          s > 0 && moved);
+        AnimateRecordMove(start.x, start.y, target.x, target.y, brush, key, frames, s > 0 && moved);
         moved = !(target == start);
         start = target;
     }
@@ -477,8 +486,7 @@ int DemoShell::LayOutRecordColumn(const RecordColumn& c) {
     const int y = geo_.AreaHeight + 5;
     for (size_t k = 0; k < c.buttons.size(); ++k) {
         const Size size = p.ControlSize(c.buttons[k]);
-        p.MoveControl(c.buttons[k], static_cast<int>(2 * k + 1) * u - first / 2, y, size.w,
-                      size.h);
+        p.MoveControl(c.buttons[k], static_cast<int>(2 * k + 1) * u - first / 2, y, size.w, size.h);
     }
     return rows;
 }
@@ -529,8 +537,8 @@ bool DemoShell::ReadDataFile(SeqList& loaded, const DataFileRules& rules) {
         return false;
     }
     if (file.status == DataFile::Status::TooFewNumbers) {
-        MessageBox(Format("数据文件“%s”中的数据不足：记录个数为%d，但只有%d个完整的记录。", name,
-                          n, static_cast<int>(file.records.size())));
+        MessageBox(Format("数据文件“%s”中的数据不足：记录个数为%d，但只有%d个完整的记录。", name, n,
+                          static_cast<int>(file.records.size())));
         return false;
     }
 

@@ -39,8 +39,7 @@ struct ShellConfig {
     int listingExtent = 800;
 
     // Control ids.
-    int slider = 0, sliderLabel = 0, modeButton = 0, nextButton = 0, listingBox = 0,
-        listView = 0;
+    int slider = 0, sliderLabel = 0, modeButton = 0, nextButton = 0, listingBox = 0, listView = 0;
     std::vector<int> runButtons;  // disabled from BeginRun to EndRun
     int exitButton = 1;           // closes the dialog through its OK operation
 
@@ -98,19 +97,19 @@ class DemoShell;
 
 // The report-style list view with a text colour per row.
 class CColorListCtrl {
-public:
+  public:
     CColorListCtrl(DemoShell& shell, int id) : shell_(shell), id_(id) {}
     void SetRowColor(int row, int colour);
     void SetItemText(int row, int col, const std::string& text);
     int id() const { return id_; }
 
-private:
+  private:
     DemoShell& shell_;
     int id_;
 };
 
 class DemoShell : public DialogHost {
-public:
+  public:
     DemoShell(Platform& platform, ShellConfig config);
     ~DemoShell() override;
     DemoShell(const DemoShell&) = delete;
@@ -207,7 +206,7 @@ public:
     // Emits a named event unless this thread is already inside a named operation.
     void Trace(TraceEvent ev);
 
-protected:
+  protected:
     // The program's own steps of set-up: place its controls (step 9 of the skeleton).
     virtual void LayOutControls() = 0;
     // Button clicks other than the shell's own.
@@ -221,7 +220,7 @@ protected:
         ~Scope();
     };
 
-private:
+  private:
     Platform& platform_;
     ShellConfig config_;
     Geometry geo_;

@@ -92,9 +92,9 @@ std::vector<std::string> SplitListing(std::string_view bytes, int bufferSize) {
                 if (end + 1 - pos <= limit) ++end;
                 break;
             }
-            const size_t len = utf8 ? static_cast<size_t>(
-                                          Utf8Length(static_cast<unsigned char>(text[end])))
-                                    : Gb18030Length(text, end);
+            const size_t len =
+                utf8 ? static_cast<size_t>(Utf8Length(static_cast<unsigned char>(text[end])))
+                     : Gb18030Length(text, end);
             if (end + len - pos > limit) break;
             end += len;
         }

@@ -119,7 +119,7 @@ enum class SysColour { ButtonFace, Window };
 
 // The main dialog's side of the conversation, called on the GUI thread.
 class DialogHost {
-public:
+  public:
     virtual ~DialogHost() = default;
     virtual void OnInitDialog() = 0;
     virtual void OnCommand(int id) = 0;
@@ -138,7 +138,7 @@ public:
 };
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // --- the main dialog -------------------------------------------------------------------
@@ -194,7 +194,8 @@ public:
     virtual void MessageBox(std::string_view caption, std::string_view text) = 0;
     // Filters as (label, pattern) pairs; nullopt when cancelled.
     virtual std::optional<std::string> OpenFileDialog(
-        std::string_view title, const std::vector<std::pair<std::string, std::string>>& filters) = 0;
+        std::string_view title,
+        const std::vector<std::pair<std::string, std::string>>& filters) = 0;
     // True for OK; data is read on entry and written back on OK.
     virtual bool RunDialog(const DialogTemplate& tpl, DialogData& data) = 0;
 

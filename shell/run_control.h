@@ -11,7 +11,7 @@
 namespace demo {
 
 class RunControl {
-public:
+  public:
     // 1 = automatic, 0 = manual.
     std::atomic<std::uint8_t> RunMode{0};
     // 1 = closed (a manual wait must wait), 0 = open. A flag, not a counter.
@@ -38,7 +38,7 @@ public:
 
     void CountPacingPoint();
 
-private:
+  private:
     mutable std::mutex mu_;
     std::condition_variable cv_;
     std::atomic<bool> stopped_{false};

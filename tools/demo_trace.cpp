@@ -49,10 +49,9 @@ int ColourIndex(const demo::DemoShell& shell, std::optional<demo::Rgb> rgb) {
     return -1;
 }
 
-
 // Prints the events, then the closing line with the final records and list rows.
-void Print(const demo::FakePlatform& fake, const demo::DemoShell& shell,
-           const demo::SeqList& list, int listId, bool frames) {
+void Print(const demo::FakePlatform& fake, const demo::DemoShell& shell, const demo::SeqList& list,
+           int listId, bool frames) {
     for (const demo::TraceEvent& e : fake.Events())
         if (frames || !e.primitive) std::printf("%s\n", e.Json().c_str());
     std::string keys, info, rows;
@@ -77,8 +76,8 @@ void Print(const demo::FakePlatform& fake, const demo::DemoShell& shell,
         json.erase(1, std::strlen("\"ev\":\"row\","));
         rows += json;
     }
-    std::printf("{\"ev\":\"end\",\"keys\":[%s],\"otherinfo\":[%s],\"rows\":[%s]}\n",
-                keys.c_str(), info.c_str(), rows.c_str());
+    std::printf("{\"ev\":\"end\",\"keys\":[%s],\"otherinfo\":[%s],\"rows\":[%s]}\n", keys.c_str(),
+                info.c_str(), rows.c_str());
 }
 
 // Reads the data file as the user would; false (with the message printed) when refused.
@@ -87,7 +86,8 @@ bool Load(demo::FakePlatform& fake, const std::string& path, const std::function
     read();
     const auto boxes = fake.MessageBoxes();
     if (boxes.empty()) return true;
-    for (const auto& b : boxes) std::printf("%s\n", demo::TraceEvent("msgbox").Str("text", b).Json().c_str());
+    for (const auto& b : boxes)
+        std::printf("%s\n", demo::TraceEvent("msgbox").Str("text", b).Json().c_str());
     return false;
 }
 

@@ -77,7 +77,9 @@ bool FakePlatform::Closed() const {
     return closed_;
 }
 
-FakeControl& FakePlatform::At(int id) { return controls_[id]; }
+FakeControl& FakePlatform::At(int id) {
+    return controls_[id];
+}
 
 void FakePlatform::RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb) {
     {
@@ -111,7 +113,9 @@ Rgb FakePlatform::SystemColour(SysColour which) {
     return which == SysColour::Window ? MakeRgb(255, 255, 255) : MakeRgb(240, 240, 240);
 }
 
-void FakePlatform::Post(std::function<void()> fn) { fn(); }
+void FakePlatform::Post(std::function<void()> fn) {
+    fn();
+}
 
 void FakePlatform::Primitive(TraceEvent ev) {
     ev.primitive = true;
@@ -157,8 +161,8 @@ void FakePlatform::Line(int x0, int y0, int x1, int y1, Rgb pen) {
         "pen", pen));
 }
 
-void FakePlatform::Text(int x, int y, std::string_view text, std::string_view fontFace,
-                        int height, Rgb colour) {
+void FakePlatform::Text(int x, int y, std::string_view text, std::string_view fontFace, int height,
+                        Rgb colour) {
     Primitive(TraceEvent("textout")
                   .Int("x", x)
                   .Int("y", y)

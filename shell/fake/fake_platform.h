@@ -31,7 +31,7 @@ struct FakeControl {
 };
 
 class FakePlatform : public Platform {
-public:
+  public:
     FakePlatform(Size client = {1024, 700}, Size screen = {1024, 768});
 
     // --- script and inspection (test side) ----------------------------------------------------
@@ -98,7 +98,7 @@ public:
     static int DluX(int dlu) { return dlu * 8 / 4; }
     static int DluY(int dlu) { return dlu * 16 / 8; }
 
-private:
+  private:
     void Primitive(TraceEvent ev);
     FakeControl& At(int id);  // mu_ held
 

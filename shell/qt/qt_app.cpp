@@ -39,7 +39,8 @@ void MapFonts() {
     QFont::insertSubstitution(QString::fromUtf8("宋体"), song);
     QFont::insertSubstitution(QStringLiteral("SimSun"), song);
     QFont::insertSubstitution(QStringLiteral("System"), song);
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
+                              QStringLiteral("Liberation Serif"));
 }
 
 }  // namespace

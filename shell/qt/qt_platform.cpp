@@ -31,11 +31,19 @@
 namespace demo {
 namespace {
 
-QColor ToQColor(Rgb c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
-Rgb FromQColor(const QColor& c) { return MakeRgb(c.red(), c.green(), c.blue()); }
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QColor ToQColor(Rgb c) {
+    return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+}
+Rgb FromQColor(const QColor& c) {
+    return MakeRgb(c.red(), c.green(), c.blue());
+}
+QString Q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
-bool OnGuiThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+bool OnGuiThread() {
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
 
 // Windows' dialog base units for a font: average character width and cell height.
 struct BaseUnits {
@@ -44,7 +52,8 @@ struct BaseUnits {
 BaseUnits UnitsOf(const QFont& f) {
     const QFontMetrics fm(f);
     BaseUnits u;
-    u.x = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
+    u.x =
+        (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
     u.y = fm.height();
     return u;
 }
@@ -73,15 +82,15 @@ QFont DrawingFont(std::string_view face, int cellHeight) {
 // Draws a cell's text centred in its colour: the standard delegate lays the text out twice
 // per paint, which a row repainted at every step cannot afford.
 class CellDelegate : public QStyledItemDelegate {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         const bool selected = option.state & QStyle::State_Selected;
         if (selected) p->fillRect(option.rect, option.palette.highlight());
         const QVariant fg = index.data(Qt::ForegroundRole);
-        QColor colour = fg.canConvert<QBrush>() ? fg.value<QBrush>().color()
-                                                 : option.palette.text().color();
+        QColor colour =
+            fg.canConvert<QBrush>() ? fg.value<QBrush>().color() : option.palette.text().color();
         if (selected) colour = option.palette.highlightedText().color();
         p->setPen(colour);
         p->setFont(option.font);
@@ -92,7 +101,7 @@ public:
 // The report-style list view: a table with grid lines, full-row selection and a text colour
 // per row.
 class RecordTable : public QTableWidget {
-public:
+  public:
     explicit RecordTable(QWidget* parent) : QTableWidget(parent) {
         setSelectionBehavior(QAbstractItemView::SelectRows);
         setSelectionMode(QAbstractItemView::SingleSelection);
@@ -176,7 +185,9 @@ void QtMainWindow::done(int result) {
 
 QtPlatform::QtPlatform() = default;
 
-QtPlatform::~QtPlatform() { delete window_; }
+QtPlatform::~QtPlatform() {
+    delete window_;
+}
 
 void QtPlatform::Invoke(const std::function<void()>& fn) {
     if (closing_) return;
@@ -236,8 +247,9 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
             case ControlKind::Static:
             case ControlKind::StaticCentred: {
                 auto* l = new QLabel(text, window_);
-                l->setAlignment(c.kind == ControlKind::StaticCentred ? Qt::AlignCenter
-                                                                     : Qt::AlignLeft | Qt::AlignVCenter);
+                l->setAlignment(c.kind == ControlKind::StaticCentred
+                                    ? Qt::AlignCenter
+                                    : Qt::AlignLeft | Qt::AlignVCenter);
                 w = l;
                 break;
             }
@@ -261,9 +273,15 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
                 w = lb;
                 break;
             }
-            case ControlKind::ListView: w = new RecordTable(window_); break;
-            case ControlKind::Radio: w = new QRadioButton(text, window_); break;
-            case ControlKind::Edit: w = new QLineEdit(text, window_); break;
+            case ControlKind::ListView:
+                w = new RecordTable(window_);
+                break;
+            case ControlKind::Radio:
+                w = new QRadioButton(text, window_);
+                break;
+            case ControlKind::Edit:
+                w = new QLineEdit(text, window_);
+                break;
             case ControlKind::Icon: {
                 auto* l = new QLabel(window_);
                 l->setPixmap(ProgramIcon().pixmap(32, 32));
@@ -308,7 +326,8 @@ void QtPlatform::CloseMainDialog() {
     if (OnGuiThread()) {
         window_->accept();
     } else {
-        QMetaObject::invokeMethod(window_, [w = window_] { w->accept(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            window_, [w = window_] { w->accept(); }, Qt::QueuedConnection);
     }
 }
 
@@ -323,7 +342,9 @@ Size QtPlatform::ScreenSize() {
     return {g.width(), g.height()};
 }
 
-int QtPlatform::ListFontHeight() { return window_ ? window_->font().pixelSize() : 16; }
+int QtPlatform::ListFontHeight() {
+    return window_ ? window_->font().pixelSize() : 16;
+}
 
 Rgb QtPlatform::SystemColour(SysColour which) {
     if (which == SysColour::Window) return MakeRgb(255, 255, 255);
@@ -623,7 +644,8 @@ void QtPlatform::ListViewSetup(int id, const std::vector<ListColumn>& columns,
             t->setColumnWidth(static_cast<int>(c), columns[c].width);
         t->setRowCount(static_cast<int>(rowLabels.size()));
         // Rows as tight as a list view's, so that all 21 fit the height the dialog gives.
-        const int em = t->font().pixelSize() > 0 ? t->font().pixelSize() : t->fontMetrics().height();
+        const int em =
+            t->font().pixelSize() > 0 ? t->font().pixelSize() : t->fontMetrics().height();
         const int rowHeight = em + 1;
         t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         t->verticalHeader()->setMinimumSectionSize(rowHeight);
@@ -729,8 +751,10 @@ bool QtPlatform::RunDialog(const DialogTemplate& tpl, DialogData& data) {
                     auto* b = new QPushButton(text, &dlg);
                     b->setDefault(c.kind == ControlKind::DefaultButton);
                     b->setAutoDefault(c.kind == ControlKind::DefaultButton);
-                    if (c.id == 1) QObject::connect(b, &QPushButton::clicked, &dlg, &QDialog::accept);
-                    if (c.id == 2) QObject::connect(b, &QPushButton::clicked, &dlg, &QDialog::reject);
+                    if (c.id == 1)
+                        QObject::connect(b, &QPushButton::clicked, &dlg, &QDialog::accept);
+                    if (c.id == 2)
+                        QObject::connect(b, &QPushButton::clicked, &dlg, &QDialog::reject);
                     w = b;
                     break;
                 }

@@ -25,24 +25,24 @@ class QtPlatform;
 // The main dialog's window: paints the canvas, reports minimizing, offers the About entry
 // on its context menu, and ends only when the run has stopped.
 class QtMainWindow : public QDialog {
-public:
+  public:
     QtMainWindow(QtPlatform& platform, DialogHost& host);
     void done(int result) override;
     bool ClosingBegun() const { return closingBegun_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
-private:
+  private:
     QtPlatform& platform_;
     DialogHost& host_;
     bool closingBegun_ = false;
 };
 
 class QtPlatform : public Platform {
-public:
+  public:
     QtPlatform();
     ~QtPlatform() override;
 
@@ -102,7 +102,7 @@ public:
     // message boxes they asked for are closed so that they are released.
     void BeginClosing();
 
-private:
+  private:
     friend class QtMainWindow;
     // Runs fn on the GUI thread; from a worker, waits for it. Skipped once closing began.
     void Invoke(const std::function<void()>& fn);

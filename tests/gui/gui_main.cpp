@@ -10,8 +10,8 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    const QString config = QDir::temp().filePath(QStringLiteral("demo_gui_screen_%1.json")
-                                                     .arg(QCoreApplication::applicationPid()));
+    const QString config = QDir::temp().filePath(
+        QStringLiteral("demo_gui_screen_%1.json").arg(QCoreApplication::applicationPid()));
     {
         QFile f(config);
         if (f.open(QIODevice::WriteOnly))

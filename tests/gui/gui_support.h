@@ -23,7 +23,7 @@ namespace demo::gui {
 
 // A temporary working folder holding a copy of the listing files, made current.
 class RunFolder {
-public:
+  public:
     RunFolder() {
         dir_ = std::filesystem::temp_directory_path() /
                ("demo_gui_" + std::to_string(QCoreApplication::applicationPid()) + "_" +
@@ -43,7 +43,7 @@ public:
         return (dir_ / name).string();
     }
 
-private:
+  private:
     static inline int counter_ = 0;
     std::filesystem::path dir_, old_;
 };
@@ -62,8 +62,7 @@ inline bool Pump(const std::function<bool()>& until, int timeoutMs = 20000) {
 
 // When the next modal dialog opens, hands it to `answer` (which must close it). With
 // `className`, waits for a dialog of that class only.
-inline void AnswerNextModal(std::function<void(QWidget*)> answer,
-                            const char* className = nullptr) {
+inline void AnswerNextModal(std::function<void(QWidget*)> answer, const char* className = nullptr) {
     auto* timer = new QTimer;
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
@@ -84,13 +83,15 @@ inline void AnswerNextModal(std::function<void(QWidget*)> answer,
 }
 
 inline void AnswerFileDialog(const std::string& path) {
-    AnswerNextModal([path](QWidget* w) {
-        auto* dlg = qobject_cast<QFileDialog*>(w);
-        ASSERT_NE(dlg, nullptr) << "expected the file dialog";
-        EXPECT_EQ(dlg->windowTitle().toStdString(), "请选择数据文件");
-        dlg->selectFile(QString::fromStdString(path));
-        QMetaObject::invokeMethod(dlg, "accept");
-    }, "QFileDialog");
+    AnswerNextModal(
+        [path](QWidget* w) {
+            auto* dlg = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dlg, nullptr) << "expected the file dialog";
+            EXPECT_EQ(dlg->windowTitle().toStdString(), "请选择数据文件");
+            dlg->selectFile(QString::fromStdString(path));
+            QMetaObject::invokeMethod(dlg, "accept");
+        },
+        "QFileDialog");
 }
 
 // Checks the radio button `radioId` of a chooser and presses its OK button.
@@ -109,15 +110,17 @@ inline void AnswerChooser(int radioId, std::string* captionSeen = nullptr) {
 // Closes the next message box with its button, remembering its text and caption.
 inline void AnswerMessageBox(std::string* text, std::string* caption = nullptr,
                              std::string* button = nullptr) {
-    AnswerNextModal([text, caption, button](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        ASSERT_NE(box, nullptr) << "expected a message box";
-        *text = box->text().toStdString();
-        if (caption) *caption = box->windowTitle().toStdString();
-        ASSERT_EQ(box->buttons().size(), 1);
-        if (button) *button = box->buttons().front()->text().toStdString();
-        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
-    }, "QMessageBox");
+    AnswerNextModal(
+        [text, caption, button](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr) << "expected a message box";
+            *text = box->text().toStdString();
+            if (caption) *caption = box->windowTitle().toStdString();
+            ASSERT_EQ(box->buttons().size(), 1);
+            if (button) *button = box->buttons().front()->text().toStdString();
+            QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+        },
+        "QMessageBox");
 }
 
 // Opens a program's main dialog on the Qt platform without entering its modal loop.

@@ -18,7 +18,7 @@ using namespace pellam;
 const char* kEight = "8\n49 1\n38 2\n65 3\n97 4\n76 5\n13 6\n27 7\n49 8\n";
 
 class PellamGui : public ::testing::Test {
-protected:
+  protected:
     RunFolder folder;
     Program<CPellamDlg> prog;
 
@@ -36,7 +36,9 @@ protected:
         EXPECT_EQ(caption, "请选择");
         if (Dlg().Run().RunMode.load() == 0) prog.Click(IDC_MODE);
     }
-    bool WaitRunEnd(int ms = 30000) { return Pump([&] { return Dlg().RunFinished(); }, ms); }
+    bool WaitRunEnd(int ms = 30000) {
+        return Pump([&] { return Dlg().RunFinished(); }, ms);
+    }
 };
 
 TEST_F(PellamGui, WhiteDialogWithItsControlsLaidOut) {
@@ -46,7 +48,8 @@ TEST_F(PellamGui, WhiteDialogWithItsControlsLaidOut) {
     EXPECT_EQ(prog.Find(IDC_LIST)->geometry(), QRect(768, 75, 256, 24 * 16));
     EXPECT_FALSE(prog.Find(IDC_DEMO)->isEnabled());
     // The list has no scroll bars, so all 21 rows must fit.
-    EXPECT_TRUE(Table()->viewport()->rect().contains(Table()->visualItemRect(Table()->item(20, 0))));
+    EXPECT_TRUE(
+        Table()->viewport()->rect().contains(Table()->visualItemRect(Table()->item(20, 0))));
     EXPECT_EQ(prog.platform.CanvasPixel(400, 400), MakeRgb(255, 255, 255));
     // The legend was drawn once at set-up: the third swatch is the temporary cell's green.
     EXPECT_EQ(prog.platform.CanvasPixel(768 / 25 + 10, 620 / 33 + 60 + 10), MakeRgb(0, 255, 0));
@@ -81,7 +84,8 @@ TEST_F(PellamGui, BothHeapKindsRunToTheEnd) {
         EXPECT_EQ(prog.Find<QListWidget>(IDC_LISTING)->currentRow(), -1);
     }
     if (std::getenv("DEMO_SCREENSHOTS"))
-        prog.platform.MainWindow()->grab().save(QString::fromUtf8(std::getenv("DEMO_SCREENSHOTS")) + "/pellam-end.png");
+        prog.platform.MainWindow()->grab().save(QString::fromUtf8(std::getenv("DEMO_SCREENSHOTS")) +
+                                                "/pellam-end.png");
 }
 
 TEST_F(PellamGui, ClosingInTheMiddleOfARunEndsCleanly) {

@@ -21,7 +21,7 @@ constexpr Rgb kAzure = MakeRgb(0, 128, 255);
 const char* kTen = "10\n49 1\n38 2\n65 3\n97 4\n76 5\n13 6\n27 7\n49 8\n55 9\n4 10\n";
 
 class RindleGui : public ::testing::Test {
-protected:
+  protected:
     RunFolder folder;
     Program<CRindleDlg> prog;
 
@@ -45,7 +45,9 @@ protected:
         prog.Find<QSlider>(IDC_SLIDER)->setValue(0);
         if (Dlg().Run().RunMode.load() == 0) prog.Click(IDC_MODE);
     }
-    bool WaitRunEnd(int ms = 30000) { return Pump([&] { return Dlg().RunFinished(); }, ms); }
+    bool WaitRunEnd(int ms = 30000) {
+        return Pump([&] { return Dlg().RunFinished(); }, ms);
+    }
 
     // Every row 1..n reads "已排序" in red; the keys are ascending.
     void ExpectSortedRows(const std::vector<int>& keys) {
@@ -112,11 +114,13 @@ TEST_F(RindleGui, EachSortRunsToTheEndInAutomaticMode) {
         for (int i = 1; i <= 10; ++i) {
             const Point p = sort < 2 ? Dlg().LayoutA(i) : Dlg().LayoutB(i);
             EXPECT_EQ(prog.platform.CanvasPixel(p.x, p.y + 14), kRed) << i;
-            EXPECT_EQ(Dlg().WorkCopy.r[static_cast<size_t>(i)].key, sorted[static_cast<size_t>(i - 1)]);
+            EXPECT_EQ(Dlg().WorkCopy.r[static_cast<size_t>(i)].key,
+                      sorted[static_cast<size_t>(i - 1)]);
         }
     }
     if (std::getenv("DEMO_SCREENSHOTS"))
-        prog.platform.MainWindow()->grab().save(QString::fromUtf8(std::getenv("DEMO_SCREENSHOTS")) + "/rindle-end.png");
+        prog.platform.MainWindow()->grab().save(QString::fromUtf8(std::getenv("DEMO_SCREENSHOTS")) +
+                                                "/rindle-end.png");
 }
 
 TEST_F(RindleGui, ManualRunStepsWithNextStep) {

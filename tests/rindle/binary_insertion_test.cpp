@@ -56,7 +56,9 @@ struct Case {
     const char* name;
     std::vector<int> keys;
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BinaryInsertion : public ::testing::TestWithParam<Case> {};
 
@@ -81,15 +83,13 @@ TEST_P(BinaryInsertion, ShowsEveryStepAndEndsSortedAndStable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, BinaryInsertion,
-    ::testing::Values(Case{"ThreeOneTwo", {3, 1, 2}}, Case{"FiveOne", {5, 1}},
-                      Case{"OneThreeTwo", {1, 3, 2}}, Case{"EqualPair", {2, 2}},
-                      Case{"Ascending", {1, 2, 3, 4, 5, 6}}, Case{"One", {7}},
-                      Case{"Descending", {6, 5, 4, 3, 2, 1}},
-                      Case{"EqualKeys", {3, 1, 3, 1, 3, 2, 1}},
-                      Case{"Negative", {0, -5, 7, -5, 3}},
-                      Case{"Textbook", {49, 38, 65, 97, 76, 13, 27, 49}},
-                      Case{"NineteenMixed", {52, 17, 88, 3, 61, 40, 95, 26, 74, 9, 33, 68, 12, 81,
-                                             47, 59, 5, 90, 21}}),
+    ::testing::Values(
+        Case{"ThreeOneTwo", {3, 1, 2}}, Case{"FiveOne", {5, 1}}, Case{"OneThreeTwo", {1, 3, 2}},
+        Case{"EqualPair", {2, 2}}, Case{"Ascending", {1, 2, 3, 4, 5, 6}}, Case{"One", {7}},
+        Case{"Descending", {6, 5, 4, 3, 2, 1}}, Case{"EqualKeys", {3, 1, 3, 1, 3, 2, 1}},
+        Case{"Negative", {0, -5, 7, -5, 3}}, Case{"Textbook", {49, 38, 65, 97, 76, 13, 27, 49}},
+        Case{"NineteenMixed",
+             {52, 17, 88, 3, 61, 40, 95, 26, 74, 9, 33, 68, 12, 81, 47, 59, 5, 90, 21}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Where the three pointer labels stand, in drawing order, as (text, x, y, colour).
@@ -106,10 +106,9 @@ TEST(BinaryInsertionSteps, FiveOneLandsHighUnderTheSentinel) {
     Rig rig;  // AreaWidth 768, AreaHeight 620, n = 2: r[1] at x 192, r[2] at 576
     ASSERT_TRUE(rig.Load(WithOrder({5, 1})));
     const auto ev = rig.Run(kBinary);
-    EXPECT_EQ(Statuses(ev), (std::vector<std::string>{"折半插入排序算法", "折半插入排序 i=2",
-                                                      "折半插入排序 i=2 m=1",
-                                                      "折半插入排序 i=2 high=0",
-                                                      "折半插入排序 i=2 j=1"}));
+    EXPECT_EQ(Statuses(ev), (std::vector<std::string>{
+                                "折半插入排序算法", "折半插入排序 i=2", "折半插入排序 i=2 m=1",
+                                "折半插入排序 i=2 high=0", "折半插入排序 i=2 j=1"}));
     using L = std::tuple<std::string, long long, long long, long long>;
     EXPECT_EQ(PointerLabels(ev), (std::vector<L>{
                                      {"↑low", 192, 484, 0},

@@ -27,11 +27,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 struct Golden {
-    const char* data;    // under tests/rindle/golden/
+    const char* data;  // under tests/rindle/golden/
     int sort;
     const char* expect;  // under tests/rindle/golden/
 };
-void PrintTo(const Golden& g, std::ostream* os) { *os << g.expect; }
+void PrintTo(const Golden& g, std::ostream* os) {
+    *os << g.expect;
+}
 
 class GoldenTrace : public ::testing::TestWithParam<Golden> {};
 
@@ -39,7 +41,8 @@ TEST_P(GoldenTrace, MatchesLineByLine) {
     const Golden& g = GetParam();
     const std::string runner = TraceRunner();
     ASSERT_TRUE(std::filesystem::exists(runner)) << runner;
-    const std::filesystem::path dir = std::filesystem::path(DEMO_SOURCE_DIR) / "tests/rindle/golden";
+    const std::filesystem::path dir =
+        std::filesystem::path(DEMO_SOURCE_DIR) / "tests/rindle/golden";
 
     // From the source folder, so that the runner finds text/.
     const std::string command = "cd '" DEMO_SOURCE_DIR "' && '" + runner + "' rindle --data '" +

@@ -24,29 +24,53 @@ struct Listing {
 
 TEST(ListingFiles, EveryLineIsOneEntryAndHoldsItsStatement) {
     const std::vector<Listing> listings = {
-        {"/zhijie", 9,
-         {{3, "for (i = 2; i <= L.length; ++i)"}, {4, "if (L.r[i].key < L.r[i-1].key)"},
-          {6, "L.r[0] = L.r[i];"}, {7, "for (j = i - 1; L.r[0].key < L.r[j].key; --j)"},
-          {8, "L.r[j+1] = L.r[j];"}, {9, "L.r[j+1] = L.r[0];"}}},
-        {"/zheban", 18,
-         {{3, "for (i = 2; i <= L.length; ++i)"}, {4, "if (L.r[i].key < L.r[i-1].key)"},
-          {6, "L.r[0] = L.r[i];"}, {7, "low = 1; high = i - 1;"}, {8, "while (low <= high)"},
-          {10, "m = (low + high) / 2;"}, {11, "if (L.r[0].key < L.r[m].key)"},
-          {12, "high = m - 1;"}, {14, "low = m + 1;"},
-          {16, "for (j = i - 1; j >= high + 1; --j)"}, {17, "L.r[j+1] = L.r[j];"},
+        {"/zhijie",
+         9,
+         {{3, "for (i = 2; i <= L.length; ++i)"},
+          {4, "if (L.r[i].key < L.r[i-1].key)"},
+          {6, "L.r[0] = L.r[i];"},
+          {7, "for (j = i - 1; L.r[0].key < L.r[j].key; --j)"},
+          {8, "L.r[j+1] = L.r[j];"},
+          {9, "L.r[j+1] = L.r[0];"}}},
+        {"/zheban",
+         18,
+         {{3, "for (i = 2; i <= L.length; ++i)"},
+          {4, "if (L.r[i].key < L.r[i-1].key)"},
+          {6, "L.r[0] = L.r[i];"},
+          {7, "low = 1; high = i - 1;"},
+          {8, "while (low <= high)"},
+          {10, "m = (low + high) / 2;"},
+          {11, "if (L.r[0].key < L.r[m].key)"},
+          {12, "high = m - 1;"},
+          {14, "low = m + 1;"},
+          {16, "for (j = i - 1; j >= high + 1; --j)"},
+          {17, "L.r[j+1] = L.r[j];"},
           {18, "L.r[high+1] = L.r[0];"}}},
-        {"/2lu", 40,
-         {{2, "mid = 0;"}, {3, "malloc(L.length * sizeof(RedType))"}, {4, "d[0] = L.r[1];"},
-          {5, "first = final = 0;"}, {6, "for (i = 2; i <= L.length; ++i)"},
-          {11, "j = L.length;"}, {13, "j = 0;"}, {14, "mid = ((first + final + j) / 2) % L.length;"},
-          {16, "if (L.r[i].key < d[mid].key)"}, {18, "j = first;"},
+        {"/2lu",
+         40,
+         {{2, "mid = 0;"},
+          {3, "malloc(L.length * sizeof(RedType))"},
+          {4, "d[0] = L.r[1];"},
+          {5, "first = final = 0;"},
+          {6, "for (i = 2; i <= L.length; ++i)"},
+          {11, "j = L.length;"},
+          {13, "j = 0;"},
+          {14, "mid = ((first + final + j) / 2) % L.length;"},
+          {16, "if (L.r[i].key < d[mid].key)"},
+          {18, "j = first;"},
           {19, "first = (first - 1 + L.length) % L.length;"},
-          {20, "while (L.r[i].key > d[j].key)"}, {22, "d[(j - 1 + L.length) % L.length] = d[j];"},
-          {23, "j = (j + 1) % L.length;"}, {25, "d[(j - 1 + L.length) % L.length] = L.r[i];"},
-          {29, "j = final; final = final + 1;"}, {30, "while (L.r[i].key < d[j].key)"},
-          {32, "d[(j + 1) % L.length] = d[j];"}, {33, "j = (j - 1 + L.length) % L.length;"},
-          {35, "d[(j + 1) % L.length] = L.r[i];"}, {38, "for (i = 1; i <= L.length; ++i)"},
-          {39, "L.r[i] = d[(i + first - 1) % L.length];"}, {40, "free(d);"}}},
+          {20, "while (L.r[i].key > d[j].key)"},
+          {22, "d[(j - 1 + L.length) % L.length] = d[j];"},
+          {23, "j = (j + 1) % L.length;"},
+          {25, "d[(j - 1 + L.length) % L.length] = L.r[i];"},
+          {29, "j = final; final = final + 1;"},
+          {30, "while (L.r[i].key < d[j].key)"},
+          {32, "d[(j + 1) % L.length] = d[j];"},
+          {33, "j = (j - 1 + L.length) % L.length;"},
+          {35, "d[(j + 1) % L.length] = L.r[i];"},
+          {38, "for (i = 1; i <= L.length; ++i)"},
+          {39, "L.r[i] = d[(i + first - 1) % L.length];"},
+          {40, "free(d);"}}},
     };
     Rig rig;
     for (const Listing& l : listings) {
@@ -96,17 +120,19 @@ TEST(SampleFiles, FiveRecordExampleAsDescribed) {
 
 TEST(SampleFiles, EachLoadsOnTheDefaultScreenAndEverySortSortsIt) {
     const std::filesystem::path dir = std::filesystem::path(DEMO_SOURCE_DIR) / "samples";
-    const std::vector<std::pair<std::string, int>> samples = {
-        {"rindle-five-records.txt", 5},     {"rindle-ten-mixed.txt", 10},
-        {"rindle-descending.txt", 8},       {"rindle-equal-keys.txt", 8},
-        {"rindle-max-19-records.txt", 19}};
+    const std::vector<std::pair<std::string, int>> samples = {{"rindle-five-records.txt", 5},
+                                                              {"rindle-ten-mixed.txt", 10},
+                                                              {"rindle-descending.txt", 8},
+                                                              {"rindle-equal-keys.txt", 8},
+                                                              {"rindle-max-19-records.txt", 19}};
     for (const auto& [name, count] : samples) {
         SCOPED_TRACE(name);
         const std::vector<Rec> input = ReadPairs(dir / name);
         ASSERT_EQ(static_cast<int>(input.size()), count);
         Rig rig;  // AreaWidth 768: 19 records at most
         ASSERT_TRUE(rig.LoadFile((dir / name).string()));
-        EXPECT_EQ(rig.fake.Control(IDC_LIST_CAPTION).text, demo::Format("L.r   L.length=%d", count));
+        EXPECT_EQ(rig.fake.Control(IDC_LIST_CAPTION).text,
+                  demo::Format("L.r   L.length=%d", count));
         for (int i = 1; i <= count; ++i)
             EXPECT_EQ(rig.Cell(i, 1) + " " + rig.Cell(i, 2),
                       std::to_string(input[static_cast<size_t>(i - 1)].key) + " " +
@@ -125,7 +151,8 @@ TEST(SampleFiles, EachLoadsOnTheDefaultScreenAndEverySortSortsIt) {
                 EXPECT_EQ(out, stable) << "sort " << sort;
             } else {
                 EXPECT_EQ(KeysOf(out), KeysOf(stable)) << "sort " << sort;
-                EXPECT_TRUE(std::is_permutation(out.begin(), out.end(), input.begin(), input.end()));
+                EXPECT_TRUE(
+                    std::is_permutation(out.begin(), out.end(), input.begin(), input.end()));
             }
         }
     }
@@ -137,7 +164,8 @@ TEST(SampleFiles, EqualKeysSampleShowsStability) {
         ReadPairs(std::filesystem::path(DEMO_SOURCE_DIR) / "samples/rindle-equal-keys.txt");
     std::map<int, int> seen;
     for (const Rec& r : input) ++seen[r.key];
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const auto& kv) { return kv.second >= 3; }));
+    EXPECT_TRUE(
+        std::any_of(seen.begin(), seen.end(), [](const auto& kv) { return kv.second >= 3; }));
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ std::vector<demo::TraceEvent> SetUpDrawing(const std::vector<demo::TraceEvent>& 
 }
 
 std::string Brief(const demo::TraceEvent& e) {
-    std::string s = e.ev + " " + std::to_string(e.GetInt("x")) + "," + std::to_string(e.GetInt("y"));
+    std::string s =
+        e.ev + " " + std::to_string(e.GetInt("x")) + "," + std::to_string(e.GetInt("y"));
     if (e.ev == "label") s += " " + e.GetStr("text");
     if (e.ev == "circle") s += " fill " + std::to_string(e.GetInt("fill"));
     return s;
@@ -45,12 +46,14 @@ TEST(RindleLayout, ControlsOfTheRightColumnAndTheButtonRow) {
         int id, x, y, w, h;
     };
     const int rows = 24 * 16;
-    for (const Place& p : {Place{IDC_SLIDER, 768, 0, 256, 35}, Place{IDC_SLIDER_LABEL, 768, 35, 256, 20},
-                           Place{IDC_LIST_CAPTION, 768, 55, 256, 20}, Place{IDC_LIST, 768, 75, 256, rows},
-                           Place{IDC_STATUS, 768, rows + 75, 256, 20},
-                           Place{IDC_LISTING, 768, rows + 95, 256, 700 - (rows + 95)}}) {
+    for (const Place& p :
+         {Place{IDC_SLIDER, 768, 0, 256, 35}, Place{IDC_SLIDER_LABEL, 768, 35, 256, 20},
+          Place{IDC_LIST_CAPTION, 768, 55, 256, 20}, Place{IDC_LIST, 768, 75, 256, rows},
+          Place{IDC_STATUS, 768, rows + 75, 256, 20},
+          Place{IDC_LISTING, 768, rows + 95, 256, 700 - (rows + 95)}}) {
         const demo::FakeControl c = rig.fake.Control(p.id);
-        EXPECT_EQ((std::vector<int>{c.x, c.y, c.w, c.h}), (std::vector<int>{p.x, p.y, p.w, p.h})) << p.id;
+        EXPECT_EQ((std::vector<int>{c.x, c.y, c.w, c.h}), (std::vector<int>{p.x, p.y, p.w, p.h}))
+            << p.id;
     }
     // Buttons centred on u, 3u, 5u, 7u, 9u with u = 384 / 5 = 76, at y = 625, size kept.
     const demo::FakeControl first = rig.fake.Control(IDC_READ_FILE);
@@ -63,8 +66,9 @@ TEST(RindleLayout, ControlsOfTheRightColumnAndTheButtonRow) {
         ++k;
     }
     const demo::FakeControl slider = rig.fake.Control(IDC_SLIDER);
-    EXPECT_EQ((std::vector<int>{slider.sliderMin, slider.sliderMax, slider.sliderTick, slider.sliderPos}),
-              (std::vector<int>{0, 5000, 1000, 1000}));
+    EXPECT_EQ(
+        (std::vector<int>{slider.sliderMin, slider.sliderMax, slider.sliderTick, slider.sliderPos}),
+        (std::vector<int>{0, 5000, 1000, 1000}));
     EXPECT_EQ(rig.fake.Control(IDC_LISTING).extent, 800);
     EXPECT_FALSE(rig.fake.Control(IDC_CHOOSE_SORT).enabled);
     EXPECT_TRUE(rig.fake.Control(IDC_READ_FILE).enabled);
@@ -93,11 +97,10 @@ TEST(RindleLayout, LayoutBAndTheAuxiliaryRowForFourRecords) {
     ASSERT_TRUE(rig.Load({{4, 1}, {3, 2}, {2, 3}, {1, 4}}));
     const auto ev = rig.Run(kTwoWay);
     EXPECT_EQ(Briefs(SetUpDrawing(ev)),
-              (std::vector<std::string>{"label 400,72 2_路插入排序算法", "circle 100,225 fill 1",
-                                        "label 100,175 r[1]", "circle 300,225 fill 1",
-                                        "label 300,175 r[2]", "circle 500,225 fill 1",
-                                        "label 500,175 r[3]", "circle 700,225 fill 1",
-                                        "label 700,175 r[4]"}));
+              (std::vector<std::string>{
+                  "label 400,72 2_路插入排序算法", "circle 100,225 fill 1", "label 100,175 r[1]",
+                  "circle 300,225 fill 1", "label 300,175 r[2]", "circle 500,225 fill 1",
+                  "label 500,175 r[3]", "circle 700,225 fill 1", "label 700,175 r[4]"}));
     // The worker draws d[0..3] empty at y = 620 × 24 / 33 = 450, captions 25 below.
     std::vector<std::string> aux;
     for (const auto& e : ev)
@@ -141,16 +144,16 @@ TEST(RindleDataFile, LimitsOfTheDrawingArea) {
         int accepted;
         std::string refusal;
     };
-    for (const Limit& l :
-         {Limit{{1024, 700}, {1024, 768}, 19,
-                "待排序记录过多，无法在绘图区中显示!(允许最大记录数为：19)"},
-          Limit{kClient800, kScreen800, 20, "允许记录最大数为20!"},
-          Limit{{1280, 900}, {1280, 1024}, 20, "允许记录最大数为20!"}}) {
+    for (const Limit& l : {Limit{{1024, 700},
+                                 {1024, 768},
+                                 19,
+                                 "待排序记录过多，无法在绘图区中显示!(允许最大记录数为：19)"},
+                           Limit{kClient800, kScreen800, 20, "允许记录最大数为20!"},
+                           Limit{{1280, 900}, {1280, 1024}, 20, "允许记录最大数为20!"}}) {
         SCOPED_TRACE(l.accepted);
         Rig rig(l.client, l.screen);
         ASSERT_TRUE(rig.Load(Records(l.accepted)));
-        EXPECT_EQ(rig.fake.Control(IDC_LIST_CAPTION).text,
-                  Format("L.r   L.length=%d", l.accepted));
+        EXPECT_EQ(rig.fake.Control(IDC_LIST_CAPTION).text, Format("L.r   L.length=%d", l.accepted));
         EXPECT_TRUE(rig.fake.Control(IDC_CHOOSE_SORT).enabled);
 
         rig.fake.ClearEvents();
@@ -159,15 +162,15 @@ TEST(RindleDataFile, LimitsOfTheDrawingArea) {
         // Nothing changed: no cell, caption or drawing, and the data is the earlier file's.
         for (const auto& e : rig.fake.NamedEvents()) EXPECT_EQ(e.ev, "msgbox");
         EXPECT_EQ(rig.dlg.L.length, l.accepted);
-        EXPECT_EQ(rig.fake.Control(IDC_LIST_CAPTION).text,
-                  Format("L.r   L.length=%d", l.accepted));
+        EXPECT_EQ(rig.fake.Control(IDC_LIST_CAPTION).text, Format("L.r   L.length=%d", l.accepted));
         EXPECT_EQ(rig.Cell(l.accepted, 1), "1");
     }
 }
 
 TEST(RindleDataFile, RefusedFirstFileLeavesTheChooserDisabled) {
     // Too many for the area, and counts the animations cannot run on.
-    for (const std::string& text : {DataText(Records(20)), std::string("0\n"), std::string("-3\n1 1\n")}) {
+    for (const std::string& text :
+         {DataText(Records(20)), std::string("0\n"), std::string("-3\n1 1\n")}) {
         SCOPED_TRACE(text.substr(0, 3));
         Rig rig;
         EXPECT_FALSE(rig.fake.Control(IDC_CHOOSE_SORT).enabled);
@@ -192,7 +195,8 @@ TEST(RindleChooser, EscapeKeepsTheLastChoiceStraightAtFirst) {
                            Press{std::nullopt, "/2lu", "改进的2_路插入排序算法"},
                            Press{kTwoWay, "/2lu", "2_路插入排序算法"}}) {
         const auto ev = rig.Run(p.answer);
-        const auto listing = std::find_if(ev.begin(), ev.end(), [](const auto& e) { return e.ev == "listing"; });
+        const auto listing =
+            std::find_if(ev.begin(), ev.end(), [](const auto& e) { return e.ev == "listing"; });
         ASSERT_NE(listing, ev.end());
         EXPECT_EQ(listing->GetStr("name"), p.listing);
         EXPECT_EQ(SetUpDrawing(ev).front().GetStr("text"), p.title);
@@ -209,7 +213,8 @@ TEST(RindleChooser, EveryRunSortsTheDataAsRead) {
         // The run starts from the file's order: list cells and circles show 3 1 2 again.
         std::vector<long long> keys;
         for (const auto& e : SetUpDrawing(ev))
-            if (e.ev == "circle" && e.GetInt("fill") == demo::kInitial) keys.push_back(e.GetInt("key"));
+            if (e.ev == "circle" && e.GetInt("fill") == demo::kInitial)
+                keys.push_back(e.GetInt("key"));
         EXPECT_EQ(keys, (std::vector<long long>{3, 1, 2}));
         int cells = 0;
         for (const auto& e : ev) {
@@ -253,7 +258,8 @@ TEST(RindleRun, ManualRunWaitsBeforeDrawingAndControlsFollowTheRun) {
         const auto before = rig.fake.NamedEvents();
         const size_t setUp = SetUpDrawing(before).size();
         size_t drawn = 0;
-        for (const auto& e : before) drawn += (e.ev == "circle" || e.ev == "label" || e.ev == "move") ? 1 : 0;
+        for (const auto& e : before)
+            drawn += (e.ev == "circle" || e.ev == "label" || e.ev == "move") ? 1 : 0;
         EXPECT_EQ(drawn, setUp);
         rig.dlg.OnNextStep();
         ASSERT_TRUE(rig.dlg.WaitForManualPoint(2));
@@ -292,7 +298,8 @@ TEST(RindleRun, AutomaticRunStartsWithNextDisabled) {
     EXPECT_EQ(ev[0].Json(), R"({"ev":"enable","id":1001,"on":false})");
     EXPECT_EQ(ev[1].Json(), R"({"ev":"enable","id":1002,"on":false})");
     EXPECT_EQ(ev[2].Json(), R"({"ev":"enable","id":1009,"on":true})");
-    for (const auto& e : ev) EXPECT_FALSE(e.ev == "enable" && e.GetInt("id") == IDC_NEXT && e.GetBool("on"));
+    for (const auto& e : ev)
+        EXPECT_FALSE(e.ev == "enable" && e.GetInt("id") == IDC_NEXT && e.GetBool("on"));
 }
 
 }  // namespace

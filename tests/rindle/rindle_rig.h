@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +14,6 @@
 #include <sstream>
 #include <string>
 #include <tuple>
-#include <unistd.h>
 #include <vector>
 
 #include "rindle/rindle_dlg.h"
@@ -29,7 +29,9 @@ struct Rec {
     int info = 0;
     bool operator==(const Rec&) const = default;
 };
-inline void PrintTo(const Rec& r, std::ostream* os) { *os << r.key << '/' << r.info; }
+inline void PrintTo(const Rec& r, std::ostream* os) {
+    *os << r.key << '/' << r.info;
+}
 
 // Records with otherinfo 1..n in file order.
 inline std::vector<Rec> WithOrder(const std::vector<int>& keys) {
@@ -131,8 +133,8 @@ inline std::vector<int> Lines(const std::vector<demo::TraceEvent>& ev) {
 }
 
 inline int Waits(const std::vector<demo::TraceEvent>& ev) {
-    return static_cast<int>(std::count_if(ev.begin(), ev.end(),
-                                          [](const auto& e) { return e.ev == "wait"; }));
+    return static_cast<int>(
+        std::count_if(ev.begin(), ev.end(), [](const auto& e) { return e.ev == "wait"; }));
 }
 
 // What the drawing area shows at the end, replayed from the named drawing operations:
@@ -193,7 +195,8 @@ struct Picture {
 
 // Stable sort by key: what straight and binary insertion must produce.
 inline std::vector<Rec> StableSorted(std::vector<Rec> recs) {
-    std::stable_sort(recs.begin(), recs.end(), [](const Rec& a, const Rec& b) { return a.key < b.key; });
+    std::stable_sort(recs.begin(), recs.end(),
+                     [](const Rec& a, const Rec& b) { return a.key < b.key; });
     return recs;
 }
 

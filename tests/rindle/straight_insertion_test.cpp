@@ -20,8 +20,8 @@ Expected Model(const std::vector<int>& keys) {
     for (int i = 2; i <= n; ++i) {
         const int key = keys[static_cast<size_t>(i - 1)];
         // The sorted prefix holds the first i-1 keys: the greater ones are shifted.
-        const int s = static_cast<int>(std::count_if(keys.begin(), keys.begin() + (i - 1),
-                                                     [key](int k) { return k > key; }));
+        const int s = static_cast<int>(
+            std::count_if(keys.begin(), keys.begin() + (i - 1), [key](int k) { return k > key; }));
         e.lines.push_back(4);
         if (s > 0) {
             e.lines.insert(e.lines.end(), {6, 7});
@@ -46,7 +46,9 @@ struct Case {
     const char* name;
     std::vector<int> keys;
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StraightInsertion : public ::testing::TestWithParam<Case> {};
 
@@ -81,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"EqualPair", {2, 2}}, Case{"EqualKeys", {2, 1, 2, 1, 2}},
                       Case{"Negative", {0, -5, 7, -5, 3}},
                       Case{"Textbook", {49, 38, 65, 97, 76, 13, 27, 49}},
-                      Case{"NineteenDescending", {19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8,
-                                                  7, 6, 5, 4, 3, 2, 1}}),
+                      Case{"NineteenDescending",
+                           {19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StraightInsertionSteps, ThreeOneTwoMovesAndTexts) {
@@ -91,18 +93,17 @@ TEST(StraightInsertionSteps, ThreeOneTwoMovesAndTexts) {
     const auto ev = rig.Run(kStraight);
     EXPECT_EQ(Statuses(ev), (std::vector<std::string>{
                                 "直接插入排序算法", "直接插入排序 i=2", "直接插入排序 i=2 j=1",
-                                "直接插入排序 i=2 j=0", "直接插入排序 i=2 j=0",
-                                "直接插入排序 i=3", "直接插入排序 i=3 j=2",
-                                "直接插入排序 i=3 j=1", "直接插入排序 i=3 j=1",
-                                "直接插入排序 i=4"}));
+                                "直接插入排序 i=2 j=0", "直接插入排序 i=2 j=0", "直接插入排序 i=3",
+                                "直接插入排序 i=3 j=2", "直接插入排序 i=3 j=1",
+                                "直接插入排序 i=3 j=1", "直接插入排序 i=4"}));
     // The shifts: 3 from slot 1 to 2, later from 2 to 3 (AreaWidth 768, n = 3).
     std::vector<std::tuple<long long, long long, long long>> shifts;
     for (const auto& e : ev)
         if (e.ev == "move" && e.GetInt("frames") == 10 && !e.GetBool("fromWaypoint") &&
             e.GetInt("y0") == e.GetInt("y1"))
             shifts.emplace_back(e.GetInt("x0"), e.GetInt("x1"), e.GetInt("key"));
-    EXPECT_EQ(shifts, (std::vector<std::tuple<long long, long long, long long>>{
-                          {128, 384, 3}, {384, 640, 3}}));
+    EXPECT_EQ(shifts, (std::vector<std::tuple<long long, long long, long long>>{{128, 384, 3},
+                                                                                {384, 640, 3}}));
 }
 
 TEST(StraightInsertionSteps, AscendingPassesOnlyRecolour) {
@@ -117,10 +118,15 @@ TEST(StraightInsertionSteps, AscendingPassesOnlyRecolour) {
         if (started && e.ev == "circle") worker.emplace_back(e.GetInt("x"), e.GetInt("fill"));
     }
     using demo::kCompare, demo::kSorted;
-    EXPECT_EQ(worker, (std::vector<std::pair<long long, long long>>{
-                          {128, kSorted}, {384, kCompare},                   // r[1], r[2]
-                          {128, kCompare}, {128, kSorted}, {384, kSorted}, {640, kCompare},
-                          {384, kCompare}, {384, kSorted}, {640, kSorted}}));
+    EXPECT_EQ(worker, (std::vector<std::pair<long long, long long>>{{128, kSorted},
+                                                                    {384, kCompare},  // r[1], r[2]
+                                                                    {128, kCompare},
+                                                                    {128, kSorted},
+                                                                    {384, kSorted},
+                                                                    {640, kCompare},
+                                                                    {384, kCompare},
+                                                                    {384, kSorted},
+                                                                    {640, kSorted}}));
 }
 
 TEST(StraightInsertionSteps, SingleRecordIsSortedWithoutHighlight) {

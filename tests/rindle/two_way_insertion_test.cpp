@@ -23,9 +23,8 @@ std::vector<Pass> Passes(const std::vector<int>& keys, bool improved) {
         Pass p;
         p.wrapped = onFirstSide > 0;
         p.firstSide = k < reference;
-        p.shifts = static_cast<int>(std::count_if(placed.begin(), placed.end(), [&](int x) {
-            return p.firstSide ? x < k : x > k;
-        }));
+        p.shifts = static_cast<int>(std::count_if(
+            placed.begin(), placed.end(), [&](int x) { return p.firstSide ? x < k : x > k; }));
         onFirstSide += p.firstSide ? 1 : 0;
         placed.insert(std::upper_bound(placed.begin(), placed.end(), k), k);
         out.push_back(p);
@@ -62,13 +61,17 @@ int ModelWaits(const std::vector<int>& keys, bool improved) {
     return waits;
 }
 
-const char* Prefix(bool improved) { return improved ? "改进的2_路插入排序算法" : "2_路插入排序算法"; }
+const char* Prefix(bool improved) {
+    return improved ? "改进的2_路插入排序算法" : "2_路插入排序算法";
+}
 
 struct Case {
     const char* name;
     std::vector<int> keys;
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TwoWayInsertion : public ::testing::TestWithParam<std::tuple<Case, bool>> {};
 
@@ -119,15 +122,15 @@ TEST_P(TwoWayInsertion, ShowsEveryStepAndEndsSorted) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, TwoWayInsertion,
     ::testing::Combine(
-        ::testing::Values(Case{"ThreeOneTwo", {3, 1, 2}}, Case{"FiveThreeEightOneNine", {5, 3, 8, 1, 9}},
-                          Case{"FiveThreeThree", {5, 3, 3}}, Case{"FiveOneTwo", {5, 1, 2}},
-                          Case{"LeftWrap", {1, 3, 3, 2}}, Case{"RightWrap", {3, 2, 1, 1, 1}},
-                          Case{"Ascending", {1, 2, 3, 4, 5, 6}},
-                          Case{"Descending", {6, 5, 4, 3, 2, 1}}, Case{"One", {7}},
-                          Case{"AllEqual", {2, 2, 2}}, Case{"Negative", {0, -5, 7, -5, 3}},
-                          Case{"Textbook", {49, 38, 65, 97, 76, 13, 27, 49}},
-                          Case{"NineteenMixed", {52, 17, 88, 3, 61, 40, 95, 26, 74, 9, 33, 68, 12,
-                                                 81, 47, 59, 5, 90, 21}}),
+        ::testing::Values(
+            Case{"ThreeOneTwo", {3, 1, 2}}, Case{"FiveThreeEightOneNine", {5, 3, 8, 1, 9}},
+            Case{"FiveThreeThree", {5, 3, 3}}, Case{"FiveOneTwo", {5, 1, 2}},
+            Case{"LeftWrap", {1, 3, 3, 2}}, Case{"RightWrap", {3, 2, 1, 1, 1}},
+            Case{"Ascending", {1, 2, 3, 4, 5, 6}}, Case{"Descending", {6, 5, 4, 3, 2, 1}},
+            Case{"One", {7}}, Case{"AllEqual", {2, 2, 2}}, Case{"Negative", {0, -5, 7, -5, 3}},
+            Case{"Textbook", {49, 38, 65, 97, 76, 13, 27, 49}},
+            Case{"NineteenMixed",
+                 {52, 17, 88, 3, 61, 40, 95, 26, 74, 9, 33, 68, 12, 81, 47, 59, 5, 90, 21}}),
         ::testing::Bool()),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) +
@@ -156,17 +159,17 @@ TEST(TwoWayInsertionSteps, PlainFiveThreeEightOneNine) {
     const auto ev = rig.Run(kTwoWay);
     EXPECT_EQ(Placements(ev), (std::vector<std::pair<long long, long long>>{
                                   {3, 691}, {8, 230}, {1, 537}, {9, 384}}));
-    EXPECT_EQ(Statuses(ev),
-              (std::vector<std::string>{
-                  "2_路插入排序算法(flag==false)", "2_路插入排序算法 mid=0",
-                  "2_路插入排序算法 i=2 mid=0", "2_路插入排序算法 j=0 i=2",
-                  "2_路插入排序算法 i=3 mid=0", "2_路插入排序算法 j=0 i=3",
-                  "2_路插入排序算法 j=0 i=3", "2_路插入排序算法 i=4 mid=0",
-                  "2_路插入排序算法 j=4 i=4", "2_路插入排序算法 i=5 mid=0",
-                  "2_路插入排序算法 j=1 i=5", "2_路插入排序算法 j=1 i=5", "2_路插入排序算法 i=1",
-                  "2_路插入排序算法 i=2", "2_路插入排序算法 i=3", "2_路插入排序算法 i=4",
-                  "2_路插入排序算法 i=5"}));
-    for (const auto& e : ev) EXPECT_FALSE(e.ev == "line" && (e.GetInt("n") == 22 || e.GetInt("n") == 32));
+    EXPECT_EQ(
+        Statuses(ev),
+        (std::vector<std::string>{
+            "2_路插入排序算法(flag==false)", "2_路插入排序算法 mid=0", "2_路插入排序算法 i=2 mid=0",
+            "2_路插入排序算法 j=0 i=2", "2_路插入排序算法 i=3 mid=0", "2_路插入排序算法 j=0 i=3",
+            "2_路插入排序算法 j=0 i=3", "2_路插入排序算法 i=4 mid=0", "2_路插入排序算法 j=4 i=4",
+            "2_路插入排序算法 i=5 mid=0", "2_路插入排序算法 j=1 i=5", "2_路插入排序算法 j=1 i=5",
+            "2_路插入排序算法 i=1", "2_路插入排序算法 i=2", "2_路插入排序算法 i=3",
+            "2_路插入排序算法 i=4", "2_路插入排序算法 i=5"}));
+    for (const auto& e : ev)
+        EXPECT_FALSE(e.ev == "line" && (e.GetInt("n") == 22 || e.GetInt("n") == 32));
     // The copy back reads d[3], d[4], d[0], d[1], d[2].
     std::vector<long long> from;
     for (size_t k = 0; k + 1 < ev.size(); ++k)
@@ -190,10 +193,11 @@ TEST(TwoWayInsertionSteps, ImprovedFiveOneTwoWrapsOnTheFinalSide) {
     ASSERT_TRUE(rig.Load(WithOrder({5, 1, 2})));
     const auto ev = rig.Run(kImproved);
     const std::string p = "改进的2_路插入排序算法";
-    EXPECT_EQ(Statuses(ev), (std::vector<std::string>{
-                                p + "(flag==true)", p + " mid=0", p + " i=2 j=0", p + " i=2 j=0 mid=0",
-                                p + " j=0 i=2", p + " i=3 j=3", p + " i=3 j=3 mid=2", p + " j=0 i=3",
-                                p + " j=0 i=3", p + " j=2 i=3", p + " i=1", p + " i=2", p + " i=3"}));
+    EXPECT_EQ(Statuses(ev),
+              (std::vector<std::string>{p + "(flag==true)", p + " mid=0", p + " i=2 j=0",
+                                        p + " i=2 j=0 mid=0", p + " j=0 i=2", p + " i=3 j=3",
+                                        p + " i=3 j=3 mid=2", p + " j=0 i=3", p + " j=0 i=3",
+                                        p + " j=2 i=3", p + " i=1", p + " i=2", p + " i=3"}));
     EXPECT_EQ(Placements(ev), (std::vector<std::pair<long long, long long>>{{1, 640}, {2, 128}}));
     std::vector<long long> shifted;  // the one shift: 5 from d[0] to d[1]
     for (const auto& e : ev)
@@ -212,17 +216,20 @@ TEST(TwoWayInsertionSteps, ShiftsAcrossTheEndOfDGoAroundAbove) {
         int line;
         std::vector<long long> legs;  // x0, y0, x1, y1 of the three legs
     };
-    for (const Wrap& w : {Wrap{{1, 3, 3, 2}, 22, {96, 450, 96, 410, 96, 410, 672, 410, 672, 410, 672, 450}},
-                          Wrap{{3, 2, 1, 1, 1}, 32, {691, 450, 691, 410, 691, 410, 76, 410, 76, 410, 76, 450}}}) {
+    for (const Wrap& w :
+         {Wrap{{1, 3, 3, 2}, 22, {96, 450, 96, 410, 96, 410, 672, 410, 672, 410, 672, 450}},
+          Wrap{{3, 2, 1, 1, 1}, 32, {691, 450, 691, 410, 691, 410, 76, 410, 76, 410, 76, 450}}}) {
         Rig rig;
         ASSERT_TRUE(rig.Load(WithOrder(w.keys)));
         const auto ev = rig.Run(kImproved);
         std::vector<long long> legs;
         for (size_t k = 0; k + 3 < ev.size(); ++k) {
-            if (ev[k].ev != "line" || ev[k].GetInt("n") != w.line || ev[k + 1].GetInt("frames") != 1)
+            if (ev[k].ev != "line" || ev[k].GetInt("n") != w.line ||
+                ev[k + 1].GetInt("frames") != 1)
                 continue;
             for (size_t leg = 1; leg <= 3; ++leg)
-                for (const char* f : {"x0", "y0", "x1", "y1"}) legs.push_back(ev[k + leg].GetInt(f));
+                for (const char* f : {"x0", "y0", "x1", "y1"})
+                    legs.push_back(ev[k + leg].GetInt(f));
         }
         EXPECT_EQ(legs, w.legs);
     }
@@ -234,9 +241,11 @@ TEST(TwoWayInsertionSteps, FirstSidePlacementRunsStraightIntoTheNextPass) {
     const auto ev = rig.Run(kTwoWay);
     // From the placing of 3 (line 25) to the next pass's test (line 16) there is no pause,
     // and the next record is highlighted on the way.
-    auto it = std::find_if(ev.begin(), ev.end(), [](const auto& e) { return e.ev == "line" && e.GetInt("n") == 25; });
+    auto it = std::find_if(ev.begin(), ev.end(),
+                           [](const auto& e) { return e.ev == "line" && e.GetInt("n") == 25; });
     ASSERT_NE(it, ev.end());
-    auto next = std::find_if(it, ev.end(), [](const auto& e) { return e.ev == "line" && e.GetInt("n") == 16; });
+    auto next = std::find_if(it, ev.end(),
+                             [](const auto& e) { return e.ev == "line" && e.GetInt("n") == 16; });
     ASSERT_NE(next, ev.end());
     EXPECT_EQ(std::count_if(it, next, [](const auto& e) { return e.ev == "wait"; }), 0);
     const demo::Record& r3 = rig.dlg.WorkCopy.r[3];

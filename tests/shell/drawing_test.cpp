@@ -18,9 +18,11 @@ struct Drawn {
     std::vector<Point> Circles(int fill) {
         std::vector<Point> out;
         for (const auto& e : fake.Events())
-            if (e.ev == "ellipse" && e.GetInt("brush") == static_cast<long long>(shell.Colour(fill)) &&
+            if (e.ev == "ellipse" &&
+                e.GetInt("brush") == static_cast<long long>(shell.Colour(fill)) &&
                 e.GetInt("pen") == static_cast<long long>(shell.Colour(kBlack)))
-                out.push_back({static_cast<int>(e.GetInt("l") + 20), static_cast<int>(e.GetInt("t") + 20)});
+                out.push_back(
+                    {static_cast<int>(e.GetInt("l") + 20), static_cast<int>(e.GetInt("t") + 20)});
         return out;
     }
 };
@@ -39,15 +41,17 @@ TEST(Drawing, MoveOfTenFramesAndTheHollowStart) {
     d.shell.AnimateRecordMove(100, 100, 200, 100, kSorted, 49, 10, false);
     const auto moving = d.Circles(kSorted);
     ASSERT_EQ(moving.size(), 10u);
-    for (int k = 0; k < 10; ++k) EXPECT_EQ(moving[static_cast<size_t>(k)], (Point{110 + 10 * k, 100}));
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(moving[static_cast<size_t>(k)], (Point{110 + 10 * k, 100}));
     // The start is redrawn hollow with its key while the circle overlaps it: frames 1 to 4.
     const auto hollow = d.Circles(kBack);
     ASSERT_EQ(hollow.size(), 4u);
     for (const Point& p : hollow) EXPECT_EQ(p, (Point{100, 100}));
     const auto named = d.fake.NamedEvents();
     ASSERT_EQ(named.size(), 1u);
-    EXPECT_EQ(named[0].Json(),
-              R"({"ev":"move","x0":100,"y0":100,"x1":200,"y1":100,"fill":2,"key":49,"frames":10,"fromWaypoint":false})");
+    EXPECT_EQ(
+        named[0].Json(),
+        R"({"ev":"move","x0":100,"y0":100,"x1":200,"y1":100,"fill":2,"key":49,"frames":10,"fromWaypoint":false})");
 }
 
 TEST(Drawing, MoveTruncatesTowardZero) {
@@ -95,7 +99,8 @@ TEST(Drawing, ClearSparesTheLegendCornerAndLegendPositions) {
     EXPECT_EQ(polys[0].GetStr("points"), "4,168 184,168 184,4 763,4 763,618 4,618");
     const auto rects = OfKind(events, "rectangle");
     ASSERT_EQ(rects.size(), 6u);
-    EXPECT_EQ(rects[0].Json(), R"({"ev":"rectangle","l":3,"t":3,"r":765,"b":620,"pen":0,"brush":null})");
+    EXPECT_EQ(rects[0].Json(),
+              R"({"ev":"rectangle","l":3,"t":3,"r":765,"b":620,"pen":0,"brush":null})");
     EXPECT_EQ(rects[1].GetInt("l"), 30);
     EXPECT_EQ(rects[1].GetInt("t"), 18);
     EXPECT_EQ(rects[5].GetInt("t"), 138);
@@ -137,11 +142,11 @@ TEST(Drawing, PaintRedrawsLegendAndBannerWhereItReachesThem) {
         Rect area;
         size_t legends, banners;
     } cases[] = {
-        {{0, 0, 1024, 700}, 1, 1},      // the whole client area
-        {{300, 300, 400, 400}, 0, 0},   // the middle of the drawing area
-        {{10, 10, 60, 60}, 1, 0},       // a swatch
-        {{760, 300, 770, 310}, 1, 0},   // the right edge of the frame
-        {{380, 675, 390, 680}, 0, 1},   // the banner
+        {{0, 0, 1024, 700}, 1, 1},     // the whole client area
+        {{300, 300, 400, 400}, 0, 0},  // the middle of the drawing area
+        {{10, 10, 60, 60}, 1, 0},      // a swatch
+        {{760, 300, 770, 310}, 1, 0},  // the right edge of the frame
+        {{380, 675, 390, 680}, 0, 1},  // the banner
     };
     for (const Case& c : cases) {
         d.fake.ClearEvents();

@@ -1,9 +1,10 @@
+#include "shell/listing.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "shell/listing.h"
 #include "tests/support/test_shell.h"
 
 namespace demo::testing {
@@ -66,10 +67,10 @@ TEST(Listing, Gb18030PiecesKeepDoubleByteCharactersWhole) {
 }
 
 class ListingDirTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("listing_test_" + std::to_string(::getpid()));
+        dir =
+            std::filesystem::temp_directory_path() / ("listing_test_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "text");
         old = std::filesystem::current_path();
         std::filesystem::current_path(dir);

@@ -1,10 +1,11 @@
+#include "shell/records.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "shell/format.h"
-#include "shell/records.h"
 #include "tests/support/test_shell.h"
 
 namespace demo::testing {
@@ -41,16 +42,18 @@ TEST(DataFile, Refusals) {
 }
 
 class ReadDataFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("records_test_" + std::to_string(::getpid()));
+        dir =
+            std::filesystem::temp_directory_path() / ("records_test_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         shell.RunMainDialog();
         rules.captionId = 1013;
         rules.captionFormat = "L.r   L.length=%d";
         rules.runButton = 1002;
         rules.areaCheck = [](int n) -> std::optional<std::string> {
-            if (n > 15) return Format("待排序记录过多，无法在绘图区中显示!(允许最大记录数为：%d)", 15);
+            if (n > 15)
+                return Format("待排序记录过多，无法在绘图区中显示!(允许最大记录数为：%d)", 15);
             return std::nullopt;
         };
     }

@@ -27,11 +27,11 @@ inline ShellConfig TestConfig() {
 }
 
 class TestShell : public DemoShell {
-public:
+  public:
     explicit TestShell(Platform& p, ShellConfig c = TestConfig()) : DemoShell(p, std::move(c)) {}
     std::function<void(int)> onCommand;
 
-protected:
+  protected:
     void LayOutControls() override {
         P().SetSliderPos(1010, 1000);
         SetUpRecordList(true);
