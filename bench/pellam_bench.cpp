@@ -1,6 +1,6 @@
 // Pellam: a frame of a move followed by the repair of the tree's edges, and a whole heap
 // sort, with the deepest tree the drawing area holds (20 records, five levels).
-#ifdef DEMO_HAVE_PELLAM
+
 
 #include "bench/bench_support.h"
 #include "pellam/pellam_dlg.h"
@@ -111,4 +111,4 @@ BENCHMARK(BM_BigTopHeapSortRunQt)
 
 }  // namespace
 
-#endif  // DEMO_HAVE_PELLAM
+

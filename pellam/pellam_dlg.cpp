@@ -29,11 +29,11 @@ demo::RecordColumn Column() {
 }  // namespace
 
 demo::DialogTemplate MainDialogTemplate() {
-    return PellamConfig().mainDialog;
+    return demo::RecordDialogTemplate(Column());
 }
 
 demo::DialogTemplate CAboutDlg::Template() {
-    return demo::AboutBoxTemplate("Pellam", "堆排序算法的逐步演示");
+    return demo::AboutBoxTemplate("Pellam", PellamProgram().aboutSecondLine);
 }
 
 demo::DialogTemplate CHeapKindDlg::Template() {
@@ -62,22 +62,28 @@ bool CHeapKindDlg::DoModal() {
     return true;
 }
 
-demo::ShellConfig PellamConfig() {
-    demo::ShellConfig c = demo::RecordProgramConfig(Column(), "----暂存单元");
-    c.aboutBox = CAboutDlg::Template();
-    c.colour5 = demo::SysColour::Window;
-    c.whiteDialog = true;
-    // Drawn once at set-up: the canvas keeps it from then on.
-    c.legendEveryPaint = false;
-    c.pathFrames = {10, 10, 10, 10};
-    return c;
+demo::RecordProgram PellamProgram() {
+    demo::RecordProgram p;
+    p.column = Column();
+    p.legendLabels = {"----初始状态", "----已排序   ", "----暂存单元", "----对比状态",
+                      "----移出后   "};
+    p.colour5 = demo::SysColour::Window;
+    p.background = demo::MakeRgb(255, 255, 255);  // Pellam's dialogs are white
+    p.pathFrames = {10, 10, 10, 10};
+    p.aboutSecondLine = "堆排序算法的逐步演示";
+    return p;
 }
 
-CPellamDlg::CPellamDlg(demo::Platform& platform) : DemoShell(platform, PellamConfig()) {}
+CPellamDlg::CPellamDlg(demo::Platform& platform) : RecordShell(platform, PellamProgram()) {}
 
 void CPellamDlg::LayOutControls() {
-    LayOutRecordColumn(Column());
+    LayOutRecordColumn();
     EnableControl(IDC_DEMO, false);
+}
+
+void CPellamDlg::AfterInit() {
+    DrawLegend();
+    RecordShell::AfterInit();
 }
 
 void CPellamDlg::OnProgramCommand(int id) {
@@ -121,7 +127,7 @@ void CPellamDlg::OnDemoHeapSort() {
     SetControlText(IDC_LIST_CAPTION, Format("H.r   H.length=%d", WorkCopy.length));
     ClearRecordList();
     ShowInitialTree();
-    StartWorker([this] { HeapSortRun(*this); });
+    StartRun([this] { HeapSortRun(*this); });
 }
 
 }  // namespace pellam

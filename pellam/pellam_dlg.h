@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/demo_shell.h"
+#include "sorting/record_shell.h"
 
 namespace pellam {
 
@@ -35,7 +35,7 @@ enum : int { kSmallTop = 0, kBigTop = 1 };
 constexpr int kTemp = demo::kSentinel;
 
 demo::DialogTemplate MainDialogTemplate();
-demo::ShellConfig PellamConfig();
+demo::RecordProgram PellamProgram();
 
 // The About box, dialog 100; the shell runs it from the window menu.
 class CAboutDlg {
@@ -63,7 +63,7 @@ std::optional<std::string> TreeSizeRefusal(int n, const demo::Geometry& g);
 // Centre of node i in a tree of `depth` levels.
 demo::Point NodeCentre(int i, int depth, const demo::Geometry& g);
 
-class CPellamDlg : public demo::DemoShell {
+class CPellamDlg : public demo::RecordShell {
   public:
     explicit CPellamDlg(demo::Platform& platform);
     // The worker uses the lists below: it is stopped before they go.
@@ -93,6 +93,8 @@ class CPellamDlg : public demo::DemoShell {
   protected:
     void LayOutControls() override;
     void OnProgramCommand(int id) override;
+    // The legend is drawn once, here: the canvas keeps it from then on.
+    void AfterInit() override;
 
   private:
     demo::Point Centre(int i) const;

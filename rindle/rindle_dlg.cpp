@@ -27,7 +27,7 @@ demo::RecordColumn Column() {
 }  // namespace
 
 demo::DialogTemplate MainDialogTemplate() {
-    return RindleConfig().mainDialog;
+    return demo::RecordDialogTemplate(Column());
 }
 
 demo::DialogTemplate CChooseSortDlg::Template() {
@@ -49,7 +49,7 @@ demo::DialogTemplate CChooseSortDlg::Template() {
 }
 
 demo::DialogTemplate CAboutDlg::Template() {
-    return demo::AboutBoxTemplate("Rindle", "插入排序算法的逐步演示");
+    return demo::AboutBoxTemplate("Rindle", RindleProgram().aboutSecondLine);
 }
 
 bool CChooseSortDlg::DoModal() {
@@ -61,20 +61,27 @@ bool CChooseSortDlg::DoModal() {
     return true;
 }
 
-demo::ShellConfig RindleConfig() {
-    demo::ShellConfig c = demo::RecordProgramConfig(Column(), "----哨兵       ");
-    c.aboutBox = CAboutDlg::Template();
-    c.colour5 = demo::SysColour::ButtonFace;
-    c.legendEveryPaint = true;
-    c.pathFrames = {1, 10, 1};
-    return c;
+demo::RecordProgram RindleProgram() {
+    demo::RecordProgram p;
+    p.column = Column();
+    p.legendLabels = {"----初始状态", "----已排序   ", "----哨兵       ", "----对比状态",
+                      "----移出后   "};
+    p.colour5 = demo::SysColour::ButtonFace;
+    p.pathFrames = {1, 10, 1};
+    p.aboutSecondLine = "插入排序算法的逐步演示";
+    return p;
 }
 
-CRindleDlg::CRindleDlg(demo::Platform& platform) : DemoShell(platform, RindleConfig()) {}
+CRindleDlg::CRindleDlg(demo::Platform& platform) : RecordShell(platform, RindleProgram()) {}
 
 void CRindleDlg::LayOutControls() {
-    RowsHeight = LayOutRecordColumn(Column());
+    RowsHeight = LayOutRecordColumn();
     EnableControl(IDC_CHOOSE_SORT, false);
+}
+
+void CRindleDlg::PaintOver(const demo::Rect& area) {
+    PaintLegend(area);
+    RecordShell::PaintOver(area);
 }
 
 void CRindleDlg::OnProgramCommand(int id) {
@@ -195,9 +202,9 @@ void CRindleDlg::OnChooseSort() {
             }
         }
         if (SortChoice == 0) {
-            StartWorker([this] { StraightInsertionRun(*this); });
+            StartRun([this] { StraightInsertionRun(*this); });
         } else {
-            StartWorker([this] { BinaryInsertionRun(*this); });
+            StartRun([this] { BinaryInsertionRun(*this); });
         }
         return;
     }
@@ -219,7 +226,7 @@ void CRindleDlg::OnChooseSort() {
         DrawLabel(r.x, r.y - 50, Format("r[%d]", i), demo::kBlack);
     }
     const bool flag = ImprovedFlag;
-    StartWorker([this, flag] { TwoWayInsertionRun(*this, flag); });
+    StartRun([this, flag] { TwoWayInsertionRun(*this, flag); });
 }
 
 }  // namespace rindle

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/demo_shell.h"
+#include "sorting/record_shell.h"
 
 namespace rindle {
 
@@ -26,7 +26,7 @@ enum : int {
 enum : int { IDC_STRAIGHT = 1005, IDC_BINARY = 1006, IDC_TWO_WAY = 1007, IDC_IMPROVED = 1015 };
 
 demo::DialogTemplate MainDialogTemplate();
-demo::ShellConfig RindleConfig();
+demo::RecordProgram RindleProgram();
 
 // The About box, dialog 100; the shell runs it from the window menu.
 class CAboutDlg {
@@ -47,7 +47,7 @@ class CChooseSortDlg {
     demo::Platform& platform_;
 };
 
-class CRindleDlg : public demo::DemoShell {
+class CRindleDlg : public demo::RecordShell {
   public:
     explicit CRindleDlg(demo::Platform& platform);
     ~CRindleDlg() override { Shutdown(); }
@@ -75,6 +75,8 @@ class CRindleDlg : public demo::DemoShell {
   protected:
     void LayOutControls() override;
     void OnProgramCommand(int id) override;
+    // The legend is drawn at every paint, then the banner.
+    void PaintOver(const demo::Rect& area) override;
 };
 
 // The four animations, each the body of a run's worker; each ends with EndRun.

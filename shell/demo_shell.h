@@ -1,9 +1,9 @@
 // The demo shell: what the four programs share. A program's main dialog derives from
-// DemoShell, gives it a ShellConfig with its own values, and adds its controls, handlers and
-// animations. Every operation here may be called from the GUI thread or the run's worker.
+// DemoShell (or from a layer over it), gives it a ShellConfig with its own values, and adds
+// its controls, handlers, its BeginRun and EndRun, and its animations. Every operation here
+// may be called from the GUI thread or the run's worker.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -12,42 +12,47 @@
 #include <vector>
 
 #include "shell/platform.h"
-#include "shell/records.h"
 #include "shell/run_control.h"
 
 namespace demo {
 
-// Colour indices of the state-colour table.
-enum StateColour { kBlack = 0, kInitial = 1, kSorted = 2, kSentinel = 3, kCompare = 4, kBack = 5 };
+// Thrown on the run's worker by the shell's operations once the program is closing: the
+// run unwinds from wherever it stands and its algorithm does nothing more. The shell
+// catches it where the worker started; program code lets it pass.
+struct RunStopped {};
 
-// Where one program's shell differs from another's.
+// An entry of a program's colour table: a fixed colour or one the system gives at set-up.
+struct ColourEntry {
+    Rgb rgb = 0;
+    std::optional<SysColour> system;
+};
+inline ColourEntry Fixed(Rgb rgb) {
+    return {rgb, std::nullopt};
+}
+inline ColourEntry FromSystem(SysColour c) {
+    return {0, c};
+}
+
+// A program's values: names, texts, resources, colours, geometry factors and control ids.
 struct ShellConfig {
-    std::string programName;  // message-box caption, About texts
-    std::string bannerTitle;  // drawn below the button row
-    std::string credit;       // follows the banner title after five blanks
+    std::string programName;  // message-box caption
+    std::string banner;       // drawn below the button row at every paint
     std::string aboutEntry;   // window-menu entry; empty for none
     DialogTemplate aboutBox;
     DialogTemplate mainDialog;
-    SysColour colour5 = SysColour::ButtonFace;
-    bool whiteDialog = false;
-    bool hasLegend = true;
-    std::array<std::string, 5> legendLabels;
-    bool legendEveryPaint = true;  // otherwise drawn once at set-up
-    std::vector<int> pathFrames{1, 10, 1};
+    std::optional<Rgb> background;  // the dialog's; the system's button face if none
+    std::vector<ColourEntry> colours;
+    int eraseColour = 0;   // the entry that erases: drawing in it on the background vanishes
+    int labelHeight = 20;  // DrawLabel's cell height
     int listingBufferSize = 88;
-    double areaFactor = 0.75;
     int listingExtent = 800;
+    double areaFactor = 0.75;
 
     // Control ids.
-    int slider = 0, sliderLabel = 0, modeButton = 0, nextButton = 0, listingBox = 0, listView = 0;
-    std::vector<int> runButtons;  // disabled from BeginRun to EndRun
-    int exitButton = 1;           // closes the dialog through its OK operation
-
-    // EndRun's differences between programs.
-    bool endRunDisablesModeButton = true;
-    bool endRunResetsSlider = true;
-    bool endRunDisablesNextOnlyInManual = false;
-    bool beginRunWaits = false;
+    int slider = 0, sliderLabel = 0, modeButton = 0, nextButton = 0, listingBox = 0;
+    int exitButton = 1;  // closes the dialog through its OK operation
+    // Buttons that start a run: refused while a run exists, whatever they show.
+    std::vector<int> runButtons;
 };
 
 struct Geometry {
@@ -56,55 +61,33 @@ struct Geometry {
 };
 Geometry ComputeGeometry(Size client, Size screen, double areaFactor);
 
-// How ReadDataFile checks and places records, per program.
-struct DataFileRules {
-    int captionId = 0;
-    std::string captionFormat;  // "%d" of the count
-    int runButton = 0;
-    // A message refusing n records for the drawing area, or nothing.
-    std::function<std::optional<std::string>(int n)> areaCheck;
-    // Sets x, y of record i as it is read.
-    std::function<void(int i, Record& rec)> place;
+// A look for DrawText: face (empty: the default font), cell height, alignment of x, and an
+// optional background colour index that makes the text opaque.
+struct TextStyle {
+    TextFont font;
+    TextAlign align = TextAlign::Left;
+    std::optional<int> background;
 };
-
-// The main dialog of a record-sorting program (Rindle, Pellam): the delay slider and its
-// caption, a list caption, the record list, a title label over the listing, the listing,
-// and a row of five buttons: read a file, start a run, the mode button, "下一步", exit.
-struct RecordColumn {
-    std::string caption;  // also the program's name
-    int slider = 0, sliderLabel = 0;
-    int listCaption = 0;
-    std::string listCaptionText;
-    int listView = 0;
-    bool listScrolls = true;
-    int listingTitle = 0;
-    std::string listingTitleText;
-    int listingBox = 0;
-    std::array<int, 5> buttons{};
-    std::array<std::string, 5> buttonTexts;
-};
-// Dialog 102 of such a program; everything but the buttons' size is placed in pixels at
-// set-up.
-DialogTemplate RecordDialogTemplate(const RecordColumn& c);
-// What such programs share: their control ids, their name in the window texts, the legend
-// (with the program's own third label), the listing buffer and dialog 102. The program adds
-// what is its own.
-ShellConfig RecordProgramConfig(const RecordColumn& c, const std::string& thirdLegendLabel);
-// Dialog 100: the program icon, its name and version, a second line, and OK.
-DialogTemplate AboutBoxTemplate(const std::string& program, const std::string& secondLine);
 
 class DemoShell;
 
-// The report-style list view with a text colour per row.
+// A report-style list view with a text colour per row, addressed by its id. Row colours
+// belong to row indices and stay when rows are deleted.
 class CColorListCtrl {
   public:
-    CColorListCtrl(DemoShell& shell, int id) : shell_(shell), id_(id) {}
+    CColorListCtrl(DemoShell& shell, int id) : shell_(&shell), id_(id) {}
     void SetRowColor(int row, int colour);
     void SetItemText(int row, int col, const std::string& text);
+    std::string GetItemText(int row, int col);
+    // Inserts a row at `row` with `text` in column 0.
+    void InsertItem(int row, const std::string& text);
+    void DeleteItem(int row);
+    void DeleteAllItems();
+    int GetItemCount();
     int id() const { return id_; }
 
   private:
-    DemoShell& shell_;
+    DemoShell* shell_;
     int id_;
 };
 
@@ -120,8 +103,9 @@ class DemoShell : public DialogHost {
     const Geometry& Geo() const { return geo_; }
     RunControl& Run() { return run_; }
     const std::string& ListingDir() const { return listingDir_; }
-    Rgb Colour(int index) const { return StateColors[static_cast<size_t>(index)]; }
-    std::array<Rgb, 6> StateColors{};
+    // Colour k of the program's table; an index outside it is refused (std::out_of_range).
+    Rgb Colour(int index) const;
+    const std::vector<Rgb>& Colours() const { return colours_; }
 
     // Stops a run that is still going and waits for its worker. A program's dialog calls it
     // in its destructor, before the parts of it the worker uses are gone.
@@ -129,39 +113,58 @@ class DemoShell : public DialogHost {
 
     // Runs the main dialog to its end (real platforms); tests drive the handlers instead.
     void RunMainDialog();
-    // The dialog's background: white, or the system's button face.
     Rgb Background();
+    // Ends the program with `code`; during set-up the dialog is then never used.
+    void EndProgram(int code);
 
     // --- DialogHost -----------------------------------------------------------------------
     void OnInitDialog() override;
     void OnCommand(int id) override;
     void OnPaint(bool minimized, const Rect& area) override;
-    void OnMinimize() override;
+    void OnMinimize() override {}
     void OnAboutEntry() override;
     void OnClosing() override;
     bool RunFinished() const override { return runEnded_.load(); }
+    std::string AboutEntryText() const override { return config_.aboutEntry; }
+    std::string ProgramName() const override { return config_.programName; }
+
     // For tests: waits until the run stops at its manual pacing point number n (from 1), or
     // has ended; false on time-out.
     bool WaitForManualPoint(long n);
-    // For tests: waits until the run has ended.
+    // For tests: waits until the run has ended; false on time-out.
     bool WaitForRunEnd(int timeoutMs = 20000);
-    std::string AboutEntryText() const override { return config_.aboutEntry; }
 
     // Reads the display's resolution into ScreenWidth and ScreenHeight.
     void GetScreenMetrics();
 
-    // --- run control ------------------------------------------------------------------------
+    // --- runs -------------------------------------------------------------------------------
+    // Starts `body` as the run's worker (GUI thread). Refused, doing nothing, while a run
+    // exists or the program is closing. The GUI thread never waits for a running worker.
+    bool StartRun(std::function<void()> body);
+    bool RunExists() const { return !runEnded_.load(); }
+    bool Closing() const { return closing_.load(); }
+
+    // Each program's own: called where its steps say (before or in the worker).
+    virtual void BeginRun() = 0;
+    virtual void EndRun() = 0;
+    // What BeginRun and EndRun are made of.
+    void EnableRunButtons(bool on);
+    void EnableModeButton(bool on) { EnableControl(config_.modeButton, on); }
+    void EnableNextButton(bool on) { EnableControl(config_.nextButton, on); }
+    bool Manual() const { return run_.RunMode.load() == 0; }
+    void ClearListingSelection() { SelectListingLine(-1); }
+    void ResetSlider() { SetSliderPos(config_.slider, 1000); }
+
+    // --- pacing -----------------------------------------------------------------------------
     void WaitStep(std::uint8_t mode);
     void WaitStep() { WaitStep(run_.RunMode.load()); }
     void FrameDelay();
+    // A pause that ends at once when the program closes.
+    void Sleep(int ms);
+    int SliderPos() { return platform_.SliderPos(config_.slider); }
     void SetRunMode(std::uint8_t automatic);
-    void BeginRun();
-    void EndRun();
     void OnNextStep();
     void OnToggleMode();
-    // Starts the run's worker; the previous one has ended (its buttons were disabled).
-    void StartWorker(std::function<void()> body);
-    bool Closing() const { return closing_.load(); }
     // Pause in manual mode per frame, 100 ms; tests may shorten it.
     int manualFrameMs = 100;
 
@@ -170,14 +173,15 @@ class DemoShell : public DialogHost {
     void SelectListingLine(int n);
 
     // --- drawing ----------------------------------------------------------------------------
+    // The canvas covers the whole client area: what is drawn beyond the drawing area lies
+    // under the right-hand controls and shows only between them.
+    void DrawText(int x, int y, const std::string& text, int colour, const TextStyle& style);
+    // Centred on x, top at y, "Times New Roman" of the program's label height, transparent.
     void DrawLabel(int x, int y, const std::string& text, int colour);
-    void DrawRecordCircle(int x, int y, int brush, int key, bool showKey, int pen);
-    void AnimateRecordMove(int x0, int y0, int x1, int y1, int brush, int key, int steps,
-                           bool fromWaypoint);
-    void AnimateRecordPath(int x0, int y0, int brush, int key, const std::vector<Point>& via);
-    void ClearDrawingArea();
-    void DrawLegend();
-    // Fills a rectangle with the background colour; `what` names it in the trace.
+    void DrawCircle(int x, int y, int radius, int brush, int pen);
+    void DrawRectangle(int l, int t, int r, int b, int pen, std::optional<int> brush);
+    void FillPolygon(const std::vector<Point>& pts, int colour);
+    // Fills a rectangle with the erase colour; `what` names it in the trace.
     void EraseRect(int l, int t, int r, int b, const char* what);
     void DrawLine(int x0, int y0, int x1, int y1, int pen);
 
@@ -185,34 +189,30 @@ class DemoShell : public DialogHost {
     void SetControlText(int id, const std::string& text);
     void EnableControl(int id, bool on);
     void ShowControl(int id, bool on);
+    void MoveControl(int id, int x, int y, int w, int h);
     void SetSliderPos(int id, int pos);
+    // The program's message box; returns when it is closed.
     void MessageBox(const std::string& text);
-    CColorListCtrl& List() { return list_; }
-    void ClearRecordList();
-    // Sets up the record list view: columns "" key otherinfo 排序情况, rows [ 0]..[20].
-    void SetUpRecordList(bool scrollBars);
-
-    // Places the controls of RecordDialogTemplate: down the right-hand column the delay
-    // slider, its caption, the list caption, the record list (24 font heights), a title
-    // label and the listing; below the drawing area five buttons centred at 1/10, 3/10, ...
-    // of its width, all spaced by the first one's width. Returns the list's height.
-    int LayOutRecordColumn(const RecordColumn& c);
-
-    // --- data file ----------------------------------------------------------------------------
-    // Asks for a data file, checks it and, if accepted, fills `loaded` and the list view.
-    // A refused or cancelled file changes nothing. Returns true when accepted.
-    bool ReadDataFile(SeqList& loaded, const DataFileRules& rules);
+    // A box that closes itself after `ms` (and when the program closes); returns then.
+    void ShowTimedBox(const DialogTemplate& tpl, const DialogData& texts, int ms);
+    CColorListCtrl ListView(int id) { return CColorListCtrl(*this, id); }
 
     // Emits a named event unless this thread is already inside a named operation.
     void Trace(TraceEvent ev);
 
+    // True when an operation must do nothing because the program is closing; on the run's
+    // worker it does not return but unwinds the run (RunStopped).
+    bool Halted();
+
   protected:
-    // The program's own steps of set-up: place its controls (step 9 of the skeleton).
+    // The program's own steps of set-up: place its controls.
     virtual void LayOutControls() = 0;
     // Button clicks other than the shell's own.
     virtual void OnProgramCommand(int id) = 0;
-    // Runs after the shell's set-up has ended (colours, legend and run mode are ready).
+    // Runs after the shell's set-up has ended (colours and run mode are ready).
     virtual void AfterInit() {}
+    // What a paint draws over the canvas where `area` reaches it: the banner.
+    virtual void PaintOver(const Rect& area);
 
     // Marks a named operation on this thread; nested operations are not traced.
     struct Scope {
@@ -226,9 +226,9 @@ class DemoShell : public DialogHost {
     Geometry geo_;
     RunControl run_;
     std::string listingDir_;
-    CColorListCtrl list_;
+    std::vector<Rgb> colours_;
     std::thread worker_;
-    std::atomic<bool> runEnded_{true};  // no worker is running
+    std::atomic<bool> runEnded_{true};  // no run exists
     std::atomic<bool> closing_{false};
 };
 

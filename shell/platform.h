@@ -86,12 +86,21 @@ enum class ControlKind {
     Edit,
 };
 
+// What an edit field accepts. A text field takes anything; an integer field takes a whole
+// number, within [min, max] when a range is given.
+struct FieldRule {
+    bool integer = false;
+    std::optional<std::pair<int, int>> range;
+};
+
 struct ControlTemplate {
     int id = 0;
     ControlKind kind = ControlKind::Static;
     std::string text;
     int x = 0, y = 0, w = 0, h = 0;  // dialog units
     bool groupStart = false;
+    FieldRule field;  // edits only
+    bool hidden = false;
 };
 
 struct DialogTemplate {
@@ -101,10 +110,13 @@ struct DialogTemplate {
     int fontPoints = 9;
     int w = 0, h = 0;  // dialog units
     std::vector<ControlTemplate> controls;
+    // Without a close box the dialog ends only with its buttons or Esc.
+    bool closeButton = true;
 };
 
-// What a modal dialog carries in and out: the checked radio button of its group (0-based
-// within the group, -1 for none) and the texts of its edit controls by id.
+// What a dialog carries in and out: the checked radio button of its group (0-based within
+// the group, -1 for none) and the texts of its edit controls by id (for a box that is not
+// modal, also of its statics).
 struct DialogData {
     int radio = 0;
     std::vector<std::pair<int, std::string>> edits;
@@ -113,6 +125,24 @@ struct DialogData {
 struct ListColumn {
     std::string header;
     int width = 0;
+};
+
+// Why the answers of a dialog are refused: the field and the standard message. Both
+// implementations check a dialog's answers with this before they accept it.
+struct FieldProblem {
+    int id = 0;
+    std::string message;
+};
+std::optional<FieldProblem> CheckFields(const DialogTemplate& tpl, const DialogData& data);
+// The whole number in edit `id` of an accepted dialog.
+std::optional<int> FieldInt(const DialogData& data, int id);
+
+enum class TextAlign { Left, Centre, Right };
+
+// A text's look: a face (empty: the dialog's default font) and a cell height in pixels.
+struct TextFont {
+    std::string face;
+    int height = 16;
 };
 
 enum class SysColour { ButtonFace, Window };
@@ -135,6 +165,8 @@ class DialogHost {
     virtual bool RunFinished() const = 0;
     // Text of the About entry; empty means no entry.
     virtual std::string AboutEntryText() const = 0;
+    // Caption of the program's message boxes.
+    virtual std::string ProgramName() const = 0;
 };
 
 class Platform {
@@ -145,8 +177,10 @@ class Platform {
     // Builds the dialog, shows it maximized, calls host.OnInitDialog() and runs it modally;
     // returns when it has closed.
     virtual void RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background) = 0;
-    // Ends the main dialog as its OK button would.
-    virtual void CloseMainDialog() = 0;
+    // Ends the main dialog as its OK button would; the program then ends with `exitCode`.
+    // Also allowed during set-up, which then ends the program before the dialog is used.
+    virtual void CloseMainDialog(int exitCode = 0) = 0;
+    virtual int ExitCode() const = 0;
     virtual Size ClientSize() = 0;
     virtual Size ScreenSize() = 0;
     // Character height of the list views' font (the font the dialog gives them).
@@ -162,10 +196,10 @@ class Platform {
     virtual void Polygon(const std::vector<Point>& pts, Rgb pen, Rgb brush) = 0;
     // A 1-pixel line; the end point itself is not painted.
     virtual void Line(int x0, int y0, int x1, int y1, Rgb pen) = 0;
-    // Text whose top edge is centred on (x, y), transparent background. `height` is the
-    // character cell height in pixels.
-    virtual void Text(int x, int y, std::string_view text, std::string_view fontFace, int height,
-                      Rgb colour) = 0;
+    // Text whose top edge is at y; x is its left end, middle or right end by `align`. With
+    // a background the text's cell is filled with it first (opaque), else it is transparent.
+    virtual void Text(int x, int y, std::string_view text, const TextFont& font, TextAlign align,
+                      Rgb colour, std::optional<Rgb> background) = 0;
 
     // --- controls by id, from any thread (a worker waits for the GUI thread) --------------
     virtual void SetText(int id, std::string_view text) = 0;
@@ -184,9 +218,18 @@ class Platform {
     virtual void ListBoxAdd(int id, std::string_view text) = 0;
     virtual void ListBoxSelect(int id, int index) = 0;
     virtual void ListBoxSetHorizontalExtent(int id, int pixels) = 0;
+    // Columns and one row per label (the label in column 0).
     virtual void ListViewSetup(int id, const std::vector<ListColumn>& columns,
                                const std::vector<std::string>& rowLabels, bool scrollBars) = 0;
+    // An empty row at `row` (0..count); the rows from there move down.
+    virtual void ListViewInsertRow(int id, int row) = 0;
+    // Row colours belong to row indices: after a delete, the row that moved up shows the
+    // colour of its new index.
+    virtual void ListViewDeleteRow(int id, int row) = 0;
+    virtual void ListViewDeleteAll(int id) = 0;
+    virtual int ListViewRowCount(int id) = 0;
     virtual void SetCell(int id, int row, int col, std::string_view text) = 0;
+    virtual std::string GetCell(int id, int row, int col) = 0;
     // The row is repainted before the call returns.
     virtual void SetRowColour(int id, int row, Rgb colour) = 0;
 
@@ -196,8 +239,13 @@ class Platform {
     virtual std::optional<std::string> OpenFileDialog(
         std::string_view title,
         const std::vector<std::pair<std::string, std::string>>& filters) = 0;
-    // True for OK; data is read on entry and written back on OK.
+    // True for OK; data is read on entry and written back on OK. Answers that CheckFields
+    // refuses get its message, and the dialog stays open.
     virtual bool RunDialog(const DialogTemplate& tpl, DialogData& data) = 0;
+    // A box that is not modal: the dialog with the edit and static texts of `data`, shown and
+    // painted before the call returns. Closing the program closes it too. Returns a handle.
+    virtual int OpenModeless(const DialogTemplate& tpl, const DialogData& data) = 0;
+    virtual void CloseModeless(int handle) = 0;
 
     // --- recording ---------------------------------------------------------------------------
     // Named operations of the shell; the recording implementation keeps them.

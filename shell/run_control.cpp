@@ -55,4 +55,9 @@ bool RunControl::WaitForManualPoint(long n, const std::atomic<bool>& done,
     });
 }
 
+bool RunControl::WaitForDone(const std::atomic<bool>& done, std::chrono::milliseconds timeout) {
+    std::unique_lock lk(mu_);
+    return cv_.wait_for(lk, timeout, [&] { return done.load(); });
+}
+
 }  // namespace demo

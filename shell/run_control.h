@@ -33,7 +33,9 @@ class RunControl {
     // (counted from 1) or `done` becomes true; false on time-out.
     bool WaitForManualPoint(long n, const std::atomic<bool>& done,
                             std::chrono::milliseconds timeout = std::chrono::seconds(10));
-    // Wakes WaitForManualPoint callers, e.g. when a run ends.
+    // For tests: blocks until `done` becomes true; false on time-out.
+    bool WaitForDone(const std::atomic<bool>& done, std::chrono::milliseconds timeout);
+    // Wakes WaitForManualPoint and WaitForDone callers, e.g. when a run ends.
     void NotifyObservers();
 
     void CountPacingPoint();

@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "pellam/pellam_dlg.h"
 #include "rindle/rindle_dlg.h"
 #include "shell/fake/fake_platform.h"
-#ifdef DEMO_HAVE_PELLAM
-#include "pellam/pellam_dlg.h"
-#endif
 
 namespace {
 
@@ -23,16 +21,7 @@ struct Args {
     bool frames = false;
 };
 
-int Usage() {
-    std::fputs(
-        "usage: demo-trace rindle --data FILE --sort 0|1|2|3 [--client WxH] [--frames]\n"
-#ifdef DEMO_HAVE_PELLAM
-        "       demo-trace pellam --data FILE --kind 0|1 [--client WxH] [--frames]\n"
-#endif
-        ,
-        stderr);
-    return 2;
-}
+int Usage();
 
 bool ParseClient(const std::string& s, demo::Size& out) {
     int w = 0, h = 0;
@@ -44,8 +33,9 @@ bool ParseClient(const std::string& s, demo::Size& out) {
 // Colour index of a row colour in the program's table; -1 when the row has none.
 int ColourIndex(const demo::DemoShell& shell, std::optional<demo::Rgb> rgb) {
     if (!rgb) return -1;
-    for (int k = 0; k < 6; ++k)
-        if (shell.StateColors[static_cast<size_t>(k)] == *rgb) return k;
+    const std::vector<demo::Rgb>& table = shell.Colours();
+    for (size_t k = 0; k < table.size(); ++k)
+        if (table[k] == *rgb) return static_cast<int>(k);
     return -1;
 }
 
@@ -113,7 +103,6 @@ int RunRindle(const Args& a, demo::Size client) {
     return 0;
 }
 
-#ifdef DEMO_HAVE_PELLAM
 int RunPellam(const Args& a, demo::Size client) {
     auto kind = a.opts.find("kind");
     auto data = a.opts.find("data");
@@ -135,7 +124,26 @@ int RunPellam(const Args& a, demo::Size client) {
     Print(fake, dlg, dlg.WorkCopy, pellam::IDC_LIST, a.frames);
     return 0;
 }
-#endif
+
+// The programs the tool runs, with their options.
+struct TraceProgram {
+    const char* name;
+    const char* options;
+    int (*run)(const Args&, demo::Size);
+};
+const TraceProgram kPrograms[] = {
+    {"rindle", "--data FILE --sort 0|1|2|3 [--client WxH] [--frames]", RunRindle},
+    {"pellam", "--data FILE --kind 0|1 [--client WxH] [--frames]", RunPellam},
+};
+
+int Usage() {
+    const char* lead = "usage:";
+    for (const TraceProgram& p : kPrograms) {
+        std::fprintf(stderr, "%-6s demo-trace %s %s\n", lead, p.name, p.options);
+        lead = "";
+    }
+    return 2;
+}
 
 }  // namespace
 
@@ -156,9 +164,7 @@ int main(int argc, char** argv) {
     demo::Size client{1024, 700};
     if (auto c = a.opts.find("client"); c != a.opts.end() && !ParseClient(c->second, client))
         return Usage();
-    if (a.program == "rindle") return RunRindle(a, client);
-#ifdef DEMO_HAVE_PELLAM
-    if (a.program == "pellam") return RunPellam(a, client);
-#endif
+    for (const TraceProgram& p : kPrograms)
+        if (a.program == p.name) return p.run(a, client);
     return Usage();
 }

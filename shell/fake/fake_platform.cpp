@@ -1,5 +1,7 @@
 #include "shell/fake/fake_platform.h"
 
+#include <stdexcept>
+
 namespace demo {
 
 FakePlatform::FakePlatform(Size client, Size screen) : client_(client), screen_(screen) {}
@@ -38,15 +40,12 @@ void FakePlatform::ClearEvents() {
 
 FakeControl FakePlatform::Control(int id) const {
     std::lock_guard lk(mu_);
-    auto it = controls_.find(id);
-    return it == controls_.end() ? FakeControl{} : it->second;
+    return At(id);
 }
 
 std::string FakePlatform::Cell(int list, int row, int col) const {
     std::lock_guard lk(mu_);
-    auto it = controls_.find(list);
-    if (it == controls_.end()) return {};
-    const auto& cells = it->second.cells;
+    const auto& cells = At(list).cells;
     if (row < 0 || static_cast<size_t>(row) >= cells.size()) return {};
     const auto& r = cells[static_cast<size_t>(row)];
     if (col < 0 || static_cast<size_t>(col) >= r.size()) return {};
@@ -55,10 +54,9 @@ std::string FakePlatform::Cell(int list, int row, int col) const {
 
 std::optional<Rgb> FakePlatform::RowColour(int list, int row) const {
     std::lock_guard lk(mu_);
-    auto it = controls_.find(list);
-    if (it == controls_.end()) return std::nullopt;
-    auto c = it->second.rowColours.find(row);
-    if (c == it->second.rowColours.end()) return std::nullopt;
+    const FakeControl& fc = At(list);
+    auto c = fc.rowColours.find(row);
+    if (c == fc.rowColours.end()) return std::nullopt;
     return c->second;
 }
 
@@ -72,13 +70,35 @@ std::vector<int> FakePlatform::DialogsShown() const {
     return dialogsShown_;
 }
 
+std::vector<FakeModeless> FakePlatform::OpenBoxes() const {
+    std::lock_guard lk(mu_);
+    return boxes_;
+}
+
+std::vector<FakeModeless> FakePlatform::BoxesOpened() const {
+    std::lock_guard lk(mu_);
+    return boxesOpened_;
+}
+
 bool FakePlatform::Closed() const {
     std::lock_guard lk(mu_);
     return closed_;
 }
 
+int FakePlatform::ExitCode() const {
+    std::lock_guard lk(mu_);
+    return exitCode_;
+}
+
 FakeControl& FakePlatform::At(int id) {
-    return controls_[id];
+    auto it = controls_.find(id);
+    if (it == controls_.end())
+        throw std::out_of_range("the main dialog has no control " + std::to_string(id));
+    return it->second;
+}
+
+const FakeControl& FakePlatform::At(int id) const {
+    return const_cast<FakePlatform*>(this)->At(id);
 }
 
 void FakePlatform::RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb) {
@@ -93,18 +113,22 @@ void FakePlatform::RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rg
             fc.y = DluY(c.y);
             fc.w = DluX(c.w);
             fc.h = DluY(c.h);
+            fc.shown = !c.hidden;
         }
     }
     // Tests drive the handlers themselves; set-up runs here as it would after showing.
     host.OnInitDialog();
 }
 
-void FakePlatform::CloseMainDialog() {
+void FakePlatform::CloseMainDialog(int exitCode) {
     DialogHost* host = nullptr;
     {
         std::lock_guard lk(mu_);
+        if (closed_) return;
         closed_ = true;
+        exitCode_ = exitCode;
         host = host_;
+        boxes_.clear();  // the program's boxes close with it
     }
     if (host) host->OnClosing();
 }
@@ -161,15 +185,23 @@ void FakePlatform::Line(int x0, int y0, int x1, int y1, Rgb pen) {
         "pen", pen));
 }
 
-void FakePlatform::Text(int x, int y, std::string_view text, std::string_view fontFace, int height,
-                        Rgb colour) {
-    Primitive(TraceEvent("textout")
-                  .Int("x", x)
-                  .Int("y", y)
-                  .Str("text", std::string(text))
-                  .Str("font", std::string(fontFace))
-                  .Int("height", height)
-                  .Int("colour", colour));
+void FakePlatform::Text(int x, int y, std::string_view text, const TextFont& font, TextAlign align,
+                        Rgb colour, std::optional<Rgb> background) {
+    static const char* const kAlign[] = {"left", "centre", "right"};
+    TraceEvent ev("textout");
+    ev.Int("x", x)
+        .Int("y", y)
+        .Str("text", std::string(text))
+        .Str("font", font.face)
+        .Int("height", font.height)
+        .Str("align", kAlign[static_cast<int>(align)])
+        .Int("colour", colour);
+    if (background) {
+        ev.Int("background", *background);
+    } else {
+        ev.Null("background");
+    }
+    Primitive(std::move(ev));
 }
 
 void FakePlatform::SetText(int id, std::string_view text) {
@@ -268,6 +300,34 @@ void FakePlatform::ListViewSetup(int id, const std::vector<ListColumn>& columns,
         if (!columns.empty()) c.cells[r][0] = rowLabels[r];
 }
 
+void FakePlatform::ListViewInsertRow(int id, int row) {
+    std::lock_guard lk(mu_);
+    FakeControl& c = At(id);
+    if (row < 0 || static_cast<size_t>(row) > c.cells.size()) return;
+    c.cells.insert(c.cells.begin() + row, std::vector<std::string>(c.columns.size()));
+}
+
+void FakePlatform::ListViewDeleteRow(int id, int row) {
+    std::lock_guard lk(mu_);
+    FakeControl& c = At(id);
+    if (row < 0 || static_cast<size_t>(row) >= c.cells.size()) return;
+    c.cells.erase(c.cells.begin() + row);
+}
+
+void FakePlatform::ListViewDeleteAll(int id) {
+    std::lock_guard lk(mu_);
+    At(id).cells.clear();
+}
+
+int FakePlatform::ListViewRowCount(int id) {
+    std::lock_guard lk(mu_);
+    return static_cast<int>(At(id).cells.size());
+}
+
+std::string FakePlatform::GetCell(int id, int row, int col) {
+    return Cell(id, row, col);
+}
+
 void FakePlatform::SetCell(int id, int row, int col, std::string_view text) {
     std::lock_guard lk(mu_);
     FakeControl& c = At(id);
@@ -299,12 +359,31 @@ std::optional<std::string> FakePlatform::OpenFileDialog(
 bool FakePlatform::RunDialog(const DialogTemplate& tpl, DialogData& data) {
     std::lock_guard lk(mu_);
     dialogsShown_.push_back(tpl.id);
-    if (dialogs_.empty()) return false;
-    Answer answer = std::move(dialogs_.front());
-    dialogs_.pop_front();
-    if (!answer.ok) return false;
-    data = std::move(answer.data);
-    return true;
+    while (!dialogs_.empty()) {
+        Answer answer = std::move(dialogs_.front());
+        dialogs_.pop_front();
+        if (!answer.ok) return false;
+        if (std::optional<FieldProblem> problem = CheckFields(tpl, answer.data)) {
+            messages_.push_back(problem->message);  // the dialog stays open for another try
+            continue;
+        }
+        data = std::move(answer.data);
+        return true;
+    }
+    return false;
+}
+
+int FakePlatform::OpenModeless(const DialogTemplate& tpl, const DialogData& data) {
+    std::lock_guard lk(mu_);
+    FakeModeless box{nextBox_++, tpl.id, data};
+    if (!closed_) boxes_.push_back(box);
+    boxesOpened_.push_back(box);
+    return box.handle;
+}
+
+void FakePlatform::CloseModeless(int handle) {
+    std::lock_guard lk(mu_);
+    std::erase_if(boxes_, [&](const FakeModeless& b) { return b.handle == handle; });
 }
 
 void FakePlatform::Trace(const TraceEvent& ev) {

@@ -26,8 +26,15 @@ struct FakeControl {
     int extent = 0;
     std::vector<ListColumn> columns;  // list view
     std::vector<std::vector<std::string>> cells;
-    std::map<int, Rgb> rowColours;
+    std::map<int, Rgb> rowColours;  // by row index, kept when rows are deleted
     bool scrollBars = true;
+};
+
+// A box that is not modal, while it is open.
+struct FakeModeless {
+    int handle = 0;
+    int dialog = 0;
+    DialogData data;
 };
 
 class FakePlatform : public Platform {
@@ -36,7 +43,8 @@ class FakePlatform : public Platform {
 
     // --- script and inspection (test side) ----------------------------------------------------
     void ScriptFile(std::optional<std::string> path);
-    // nullopt answers Esc.
+    // nullopt answers Esc. An answer that the dialog's field checks refuse gets the
+    // refusal's message box and the dialog takes the next answer, as a user would try again.
     void ScriptDialog(std::optional<DialogData> answer);
     std::vector<TraceEvent> Events() const;
     // Named events only (no drawing primitives).
@@ -47,12 +55,16 @@ class FakePlatform : public Platform {
     std::optional<Rgb> RowColour(int list, int row) const;
     std::vector<std::string> MessageBoxes() const;
     std::vector<int> DialogsShown() const;
+    // Boxes that are not modal, open now, and every one opened so far.
+    std::vector<FakeModeless> OpenBoxes() const;
+    std::vector<FakeModeless> BoxesOpened() const;
     bool Closed() const;
     void SetTrace(bool on) { tracing_ = on; }
 
     // --- Platform ---------------------------------------------------------------------------
     void RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background) override;
-    void CloseMainDialog() override;
+    void CloseMainDialog(int exitCode = 0) override;
+    int ExitCode() const override;
     Size ClientSize() override { return client_; }
     Size ScreenSize() override { return screen_; }
     int ListFontHeight() override { return 16; }
@@ -63,8 +75,8 @@ class FakePlatform : public Platform {
     void Rectangle(int l, int t, int r, int b, Rgb pen, std::optional<Rgb> brush) override;
     void Polygon(const std::vector<Point>& pts, Rgb pen, Rgb brush) override;
     void Line(int x0, int y0, int x1, int y1, Rgb pen) override;
-    void Text(int x, int y, std::string_view text, std::string_view fontFace, int height,
-              Rgb colour) override;
+    void Text(int x, int y, std::string_view text, const TextFont& font, TextAlign align,
+              Rgb colour, std::optional<Rgb> background) override;
 
     void SetText(int id, std::string_view text) override;
     std::string GetText(int id) override;
@@ -83,7 +95,12 @@ class FakePlatform : public Platform {
     void ListBoxSetHorizontalExtent(int id, int pixels) override;
     void ListViewSetup(int id, const std::vector<ListColumn>& columns,
                        const std::vector<std::string>& rowLabels, bool scrollBars) override;
+    void ListViewInsertRow(int id, int row) override;
+    void ListViewDeleteRow(int id, int row) override;
+    void ListViewDeleteAll(int id) override;
+    int ListViewRowCount(int id) override;
     void SetCell(int id, int row, int col, std::string_view text) override;
+    std::string GetCell(int id, int row, int col) override;
     void SetRowColour(int id, int row, Rgb colour) override;
 
     void MessageBox(std::string_view caption, std::string_view text) override;
@@ -91,6 +108,8 @@ class FakePlatform : public Platform {
         std::string_view title,
         const std::vector<std::pair<std::string, std::string>>& filters) override;
     bool RunDialog(const DialogTemplate& tpl, DialogData& data) override;
+    int OpenModeless(const DialogTemplate& tpl, const DialogData& data) override;
+    void CloseModeless(int handle) override;
 
     void Trace(const TraceEvent& ev) override;
 
@@ -100,7 +119,9 @@ class FakePlatform : public Platform {
 
   private:
     void Primitive(TraceEvent ev);
-    FakeControl& At(int id);  // mu_ held
+    // The control of a template; an id no template has is a fault of the caller (mu_ held).
+    FakeControl& At(int id);
+    const FakeControl& At(int id) const;
 
     mutable std::mutex mu_;
     Size client_, screen_;
@@ -114,8 +135,11 @@ class FakePlatform : public Platform {
     std::deque<Answer> dialogs_;
     std::vector<std::string> messages_;
     std::vector<int> dialogsShown_;
+    std::vector<FakeModeless> boxes_, boxesOpened_;
+    int nextBox_ = 1;
     DialogHost* host_ = nullptr;
     bool closed_ = false;
+    int exitCode_ = 0;
     bool tracing_ = true;
 };
 

@@ -63,7 +63,7 @@ int RunDemoProgram(int argc, char** argv, const ShellFactory& make) {
     std::unique_ptr<DemoShell> shell = make(platform);
     shell->RunMainDialog();
     shell.reset();  // joins a worker that has already ended
-    return 0;
+    return platform.ExitCode();
 }
 
 }  // namespace demo

@@ -69,7 +69,8 @@ QFont DrawingFont(std::string_view face, int cellHeight) {
     auto key = std::make_pair(std::string(face), cellHeight);
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    QFont f(Q(face));
+    // No face: the default font of a drawing context, the application's own.
+    QFont f = face.empty() ? QApplication::font() : QFont(Q(face));
     f.setPixelSize(cellHeight);
     const int h = QFontMetrics(f).height();
     if (h > 0 && h != cellHeight) f.setPixelSize(std::max(1, cellHeight * cellHeight / h));
@@ -123,6 +124,19 @@ class RecordTable : public QTableWidget {
             setItem(row, col, it);
         }
         return it;
+    }
+    // Colours belong to row indices: rows that moved take the colour of their new index.
+    void ReapplyColours(int fromRow) {
+        for (int r = fromRow; r < rowCount(); ++r) {
+            auto c = rowColours.find(r);
+            for (int col = 0; col < columnCount(); ++col) {
+                if (c != rowColours.end()) {
+                    Item(r, col)->setForeground(c->second);
+                } else if (QTableWidgetItem* it = item(r, col)) {
+                    it->setData(Qt::ForegroundRole, QVariant());
+                }
+            }
+        }
     }
     std::map<int, QColor> rowColours;
 };
@@ -313,16 +327,26 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
     }
     host.OnInitDialog();
     initialized_ = true;
+    if (endBeforeExec_) return;
     window_->update();
 }
 
 void QtPlatform::RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background) {
     OpenMainDialog(tpl, host, background);
+    if (endBeforeExec_) {
+        window_->hide();
+        return;
+    }
     window_->exec();
 }
 
-void QtPlatform::CloseMainDialog() {
+void QtPlatform::CloseMainDialog(int exitCode) {
     if (!window_) return;
+    exitCode_ = exitCode;
+    if (!initialized_ && OnGuiThread()) {
+        endBeforeExec_ = true;  // set-up ends the program: the dialog is never run
+        return;
+    }
     if (OnGuiThread()) {
         window_->accept();
     } else {
@@ -335,6 +359,8 @@ void QtPlatform::BeginClosing() {
     closing_ = true;
     for (auto& box : openBoxes_)
         if (box) box->reject();
+    for (auto& [handle, box] : modeless_)
+        if (box) box->close();
 }
 
 Size QtPlatform::ScreenSize() {
@@ -479,17 +505,19 @@ void QtPlatform::Line(int x0, int y0, int x1, int y1, Rgb pen) {
     if (!changed.isEmpty()) Dirty(changed);
 }
 
-void QtPlatform::Text(int x, int y, std::string_view text, std::string_view fontFace, int height,
-                      Rgb colour) {
+void QtPlatform::Text(int x, int y, std::string_view text, const TextFont& font, TextAlign align,
+                      Rgb colour, std::optional<Rgb> background) {
     if (closing_) return;
-    const QFont f = DrawingFont(fontFace, height);
+    const QFont f = DrawingFont(font.face, font.height);
     const QFontMetrics fm(f);
     const QString s = Q(text);
     const int w = fm.horizontalAdvance(s);
-    const QRect box(x - w / 2, y, w, fm.height());
+    const int left = align == TextAlign::Left ? x : align == TextAlign::Centre ? x - w / 2 : x - w;
+    const QRect box(left, y, w, fm.height());
     {
         std::lock_guard lk(canvasMu_);
         QPainter p(&canvas_);
+        if (background) p.fillRect(box, ToQColor(*background));
         p.setFont(f);
         p.setPen(ToQColor(colour));
         p.drawText(QPoint(box.left(), y + fm.ascent()), s);
@@ -661,6 +689,49 @@ void QtPlatform::ListViewSetup(int id, const std::vector<ListColumn>& columns,
     });
 }
 
+void QtPlatform::ListViewInsertRow(int id, int row) {
+    Invoke([&] {
+        auto* t = dynamic_cast<RecordTable*>(Widget(id));
+        if (!t || row < 0 || row > t->rowCount()) return;
+        t->insertRow(row);
+        t->setRowHeight(row, t->verticalHeader()->defaultSectionSize());
+        t->ReapplyColours(row);
+    });
+}
+
+void QtPlatform::ListViewDeleteRow(int id, int row) {
+    Invoke([&] {
+        auto* t = dynamic_cast<RecordTable*>(Widget(id));
+        if (!t || row < 0 || row >= t->rowCount()) return;
+        t->removeRow(row);
+        t->ReapplyColours(row);
+    });
+}
+
+void QtPlatform::ListViewDeleteAll(int id) {
+    Invoke([&] {
+        if (auto* t = dynamic_cast<RecordTable*>(Widget(id))) t->setRowCount(0);
+    });
+}
+
+int QtPlatform::ListViewRowCount(int id) {
+    int n = 0;
+    Invoke([&] {
+        if (auto* t = dynamic_cast<RecordTable*>(Widget(id))) n = t->rowCount();
+    });
+    return n;
+}
+
+std::string QtPlatform::GetCell(int id, int row, int col) {
+    std::string out;
+    Invoke([&] {
+        auto* t = dynamic_cast<RecordTable*>(Widget(id));
+        if (!t || row < 0 || row >= t->rowCount() || col < 0 || col >= t->columnCount()) return;
+        if (QTableWidgetItem* it = t->item(row, col)) out = it->text().toStdString();
+    });
+    return out;
+}
+
 void QtPlatform::SetCell(int id, int row, int col, std::string_view text) {
     const QString s = Q(text);
     Invoke([&] {
@@ -688,21 +759,23 @@ void QtPlatform::SetRowColour(int id, int row, Rgb colour) {
 
 // ----- modal dialogs ------------------------------------------------------------------------
 
+void QtPlatform::ShowMessage(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(parent);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    box.setIcon(QMessageBox::NoIcon);
+    QPushButton* ok = box.addButton(QString::fromUtf8("确定"), QMessageBox::AcceptRole);
+    ok->setAccessibleName(QString::fromUtf8("确定"));
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    openBoxes_.emplace_back(&box);
+    box.exec();
+    std::erase_if(openBoxes_, [&](const QPointer<QDialog>& p) { return !p || p == &box; });
+}
+
 void QtPlatform::MessageBox(std::string_view caption, std::string_view text) {
     const QString title = Q(caption), body = Q(text);
-    Invoke([&] {
-        QMessageBox box(window_);
-        box.setWindowTitle(title);
-        box.setText(body);
-        box.setIcon(QMessageBox::NoIcon);
-        QPushButton* ok = box.addButton(QString::fromUtf8("确定"), QMessageBox::AcceptRole);
-        ok->setAccessibleName(QString::fromUtf8("确定"));
-        box.setDefaultButton(ok);
-        box.setEscapeButton(ok);
-        openBoxes_.emplace_back(&box);
-        box.exec();
-        std::erase_if(openBoxes_, [&](const QPointer<QDialog>& p) { return !p || p == &box; });
-    });
+    Invoke([&] { ShowMessage(window_, title, body); });
 }
 
 std::optional<std::string> QtPlatform::OpenFileDialog(
@@ -728,84 +801,145 @@ std::optional<std::string> QtPlatform::OpenFileDialog(
     return chosen;
 }
 
+QDialog* QtPlatform::BuildDialog(const DialogTemplate& tpl, const DialogData& data,
+                                 std::vector<QRadioButton*>& radios,
+                                 std::vector<std::pair<int, QLineEdit*>>& edits) {
+    Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+    flags |= tpl.closeButton ? Qt::WindowCloseButtonHint : Qt::CustomizeWindowHint;
+    auto* dlg = new QDialog(window_, flags);
+    dlg->setObjectName(QString::number(tpl.id));
+    dlg->setWindowTitle(Q(tpl.caption));
+    dlg->setAccessibleName(Q(tpl.caption));
+    const QFont font = DialogFont(tpl);
+    dlg->setFont(font);
+    const BaseUnits units = UnitsOf(font);
+    const auto textOf = [&](int id, const std::string& fallback) {
+        for (const auto& [key, value] : data.edits)
+            if (key == id && id != 0) return Q(value);
+        return Q(fallback);
+    };
+    QButtonGroup* group = nullptr;
+    for (const ControlTemplate& c : tpl.controls) {
+        QWidget* w = nullptr;
+        const QString text = textOf(c.id, c.text);
+        switch (c.kind) {
+            case ControlKind::Button:
+            case ControlKind::DefaultButton: {
+                auto* b = new QPushButton(text, dlg);
+                b->setDefault(c.kind == ControlKind::DefaultButton);
+                b->setAutoDefault(c.kind == ControlKind::DefaultButton);
+                if (c.id == 2) QObject::connect(b, &QPushButton::clicked, dlg, &QDialog::reject);
+                w = b;
+                break;
+            }
+            case ControlKind::Radio: {
+                auto* r = new QRadioButton(text, dlg);
+                if (c.groupStart || !group) group = new QButtonGroup(dlg);
+                group->addButton(r);
+                radios.push_back(r);
+                w = r;
+                break;
+            }
+            case ControlKind::Edit: {
+                auto* e = new QLineEdit(text, dlg);
+                edits.emplace_back(c.id, e);
+                w = e;
+                break;
+            }
+            case ControlKind::Icon: {
+                auto* l = new QLabel(dlg);
+                l->setPixmap(ProgramIcon().pixmap(32, 32));
+                w = l;
+                break;
+            }
+            default: {
+                auto* l = new QLabel(text, dlg);
+                if (c.kind == ControlKind::StaticCentred) l->setAlignment(Qt::AlignCenter);
+                w = l;
+                break;
+            }
+        }
+        w->setGeometry(DluRect(units, c.x, c.y, c.w, c.h));
+        if (c.id != 0) w->setObjectName(QString::number(c.id));
+        if (!text.isEmpty()) w->setAccessibleName(text);
+        if (c.hidden) w->hide();
+    }
+    if (data.radio >= 0 && static_cast<size_t>(data.radio) < radios.size())
+        radios[static_cast<size_t>(data.radio)]->setChecked(true);
+    const QRect size = DluRect(units, 0, 0, tpl.w, tpl.h);
+    dlg->setFixedSize(size.width(), size.height());
+    return dlg;
+}
+
 bool QtPlatform::RunDialog(const DialogTemplate& tpl, DialogData& data) {
     bool accepted = false;
     Invoke([&] {
-        QDialog dlg(window_, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                 Qt::MSWindowsFixedSizeDialogHint);
-        dlg.setObjectName(QString::number(tpl.id));
-        dlg.setWindowTitle(Q(tpl.caption));
-        dlg.setAccessibleName(Q(tpl.caption));
-        const QFont font = DialogFont(tpl);
-        dlg.setFont(font);
-        const BaseUnits units = UnitsOf(font);
         std::vector<QRadioButton*> radios;
         std::vector<std::pair<int, QLineEdit*>> edits;
-        QButtonGroup* group = nullptr;
-        for (const ControlTemplate& c : tpl.controls) {
-            QWidget* w = nullptr;
-            const QString text = Q(c.text);
-            switch (c.kind) {
-                case ControlKind::Button:
-                case ControlKind::DefaultButton: {
-                    auto* b = new QPushButton(text, &dlg);
-                    b->setDefault(c.kind == ControlKind::DefaultButton);
-                    b->setAutoDefault(c.kind == ControlKind::DefaultButton);
-                    if (c.id == 1)
-                        QObject::connect(b, &QPushButton::clicked, &dlg, &QDialog::accept);
-                    if (c.id == 2)
-                        QObject::connect(b, &QPushButton::clicked, &dlg, &QDialog::reject);
-                    w = b;
-                    break;
-                }
-                case ControlKind::Radio: {
-                    auto* r = new QRadioButton(text, &dlg);
-                    if (c.groupStart || !group) group = new QButtonGroup(&dlg);
-                    group->addButton(r);
-                    radios.push_back(r);
-                    w = r;
-                    break;
-                }
-                case ControlKind::Edit: {
-                    auto* e = new QLineEdit(&dlg);
-                    for (const auto& [id, value] : data.edits)
-                        if (id == c.id) e->setText(Q(value));
-                    edits.emplace_back(c.id, e);
-                    w = e;
-                    break;
-                }
-                case ControlKind::Icon: {
-                    auto* l = new QLabel(&dlg);
-                    l->setPixmap(ProgramIcon().pixmap(32, 32));
-                    w = l;
-                    break;
-                }
-                default: {
-                    auto* l = new QLabel(text, &dlg);
-                    if (c.kind == ControlKind::StaticCentred) l->setAlignment(Qt::AlignCenter);
-                    w = l;
-                    break;
-                }
-            }
-            w->setGeometry(DluRect(units, c.x, c.y, c.w, c.h));
-            if (c.id != 0) w->setObjectName(QString::number(c.id));
-            if (!text.isEmpty()) w->setAccessibleName(text);
-        }
-        if (data.radio >= 0 && static_cast<size_t>(data.radio) < radios.size())
-            radios[static_cast<size_t>(data.radio)]->setChecked(true);
-        const QRect size = DluRect(units, 0, 0, tpl.w, tpl.h);
-        dlg.setFixedSize(size.width(), size.height());
-        openBoxes_.emplace_back(&dlg);
-        accepted = dlg.exec() == QDialog::Accepted;
-        std::erase_if(openBoxes_, [&](const QPointer<QDialog>& p) { return !p || p == &dlg; });
-        if (accepted) {
+        std::unique_ptr<QDialog> dlg(BuildDialog(tpl, data, radios, edits));
+        const auto answers = [&] {
+            DialogData out;
+            out.radio = data.radio;
             for (size_t k = 0; k < radios.size(); ++k)
-                if (radios[k]->isChecked()) data.radio = static_cast<int>(k);
-            data.edits.clear();
-            for (const auto& [id, e] : edits) data.edits.emplace_back(id, e->text().toStdString());
+                if (radios[k]->isChecked()) out.radio = static_cast<int>(k);
+            for (const auto& [id, e] : edits) out.edits.emplace_back(id, e->text().toStdString());
+            return out;
+        };
+        // OK checks the fields first: a refused one gets its message and the dialog stays.
+        if (auto* ok = dlg->findChild<QPushButton*>(QStringLiteral("1"))) {
+            QObject::connect(ok, &QPushButton::clicked, dlg.get(), [&, d = dlg.get()] {
+                if (std::optional<FieldProblem> problem = CheckFields(tpl, answers())) {
+                    ShowMessage(d, Q(host_ ? host_->ProgramName() : tpl.caption),
+                                Q(problem->message));
+                    for (const auto& [id, e] : edits)
+                        if (id == problem->id) {
+                            e->setFocus();
+                            e->selectAll();
+                        }
+                    return;
+                }
+                d->accept();
+            });
         }
+        openBoxes_.emplace_back(dlg.get());
+        accepted = dlg->exec() == QDialog::Accepted && !closing_;
+        std::erase_if(openBoxes_, [&](const QPointer<QDialog>& p) { return !p || p == dlg.get(); });
+        if (accepted) data = answers();
     });
     return accepted;
+}
+
+int QtPlatform::OpenModeless(const DialogTemplate& tpl, const DialogData& data) {
+    int handle = 0;
+    Invoke([&] {
+        std::vector<QRadioButton*> radios;
+        std::vector<std::pair<int, QLineEdit*>> edits;
+        QDialog* dlg = BuildDialog(tpl, data, radios, edits);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        dlg->setModal(false);
+        if (auto* ok = dlg->findChild<QPushButton*>(QStringLiteral("1")))
+            QObject::connect(ok, &QPushButton::clicked, dlg, &QDialog::close);
+        dlg->show();
+        dlg->repaint();  // shown before the worker goes on
+        handle = nextModeless_++;
+        modeless_[handle] = dlg;
+    });
+    return handle;
+}
+
+void QtPlatform::CloseModeless(int handle) {
+    // Also after closing has begun: the box must not outlive the program's window.
+    const auto close = [this, handle] {
+        auto it = modeless_.find(handle);
+        if (it == modeless_.end()) return;
+        if (it->second) it->second->close();
+        modeless_.erase(it);
+    };
+    if (OnGuiThread()) {
+        close();
+    } else if (window_) {
+        QMetaObject::invokeMethod(window_, close, Qt::QueuedConnection);
+    }
 }
 
 }  // namespace demo

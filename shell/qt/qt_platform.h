@@ -16,7 +16,9 @@
 
 #include "shell/platform.h"
 
+class QLineEdit;
 class QMessageBox;
+class QRadioButton;
 
 namespace demo {
 
@@ -58,7 +60,8 @@ class QtPlatform : public Platform {
 
     // --- Platform ---------------------------------------------------------------------------
     void RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background) override;
-    void CloseMainDialog() override;
+    void CloseMainDialog(int exitCode = 0) override;
+    int ExitCode() const override { return exitCode_; }
     Size ClientSize() override { return client_; }
     Size ScreenSize() override;
     int ListFontHeight() override;
@@ -69,8 +72,8 @@ class QtPlatform : public Platform {
     void Rectangle(int l, int t, int r, int b, Rgb pen, std::optional<Rgb> brush) override;
     void Polygon(const std::vector<Point>& pts, Rgb pen, Rgb brush) override;
     void Line(int x0, int y0, int x1, int y1, Rgb pen) override;
-    void Text(int x, int y, std::string_view text, std::string_view fontFace, int height,
-              Rgb colour) override;
+    void Text(int x, int y, std::string_view text, const TextFont& font, TextAlign align,
+              Rgb colour, std::optional<Rgb> background) override;
 
     void SetText(int id, std::string_view text) override;
     std::string GetText(int id) override;
@@ -89,7 +92,12 @@ class QtPlatform : public Platform {
     void ListBoxSetHorizontalExtent(int id, int pixels) override;
     void ListViewSetup(int id, const std::vector<ListColumn>& columns,
                        const std::vector<std::string>& rowLabels, bool scrollBars) override;
+    void ListViewInsertRow(int id, int row) override;
+    void ListViewDeleteRow(int id, int row) override;
+    void ListViewDeleteAll(int id) override;
+    int ListViewRowCount(int id) override;
     void SetCell(int id, int row, int col, std::string_view text) override;
+    std::string GetCell(int id, int row, int col) override;
     void SetRowColour(int id, int row, Rgb colour) override;
 
     void MessageBox(std::string_view caption, std::string_view text) override;
@@ -97,6 +105,8 @@ class QtPlatform : public Platform {
         std::string_view title,
         const std::vector<std::pair<std::string, std::string>>& filters) override;
     bool RunDialog(const DialogTemplate& tpl, DialogData& data) override;
+    int OpenModeless(const DialogTemplate& tpl, const DialogData& data) override;
+    void CloseModeless(int handle) override;
 
     // Called by the window when closing begins: workers touch no widget from now on, and
     // message boxes they asked for are closed so that they are released.
@@ -109,6 +119,12 @@ class QtPlatform : public Platform {
     QWidget* Widget(int id) const;
     void Dirty(const QRect& r);
     QFont DialogFont(const DialogTemplate& tpl) const;
+    // A dialog built from its template, with the texts of `data`; edits by id in `edits`.
+    QDialog* BuildDialog(const DialogTemplate& tpl, const DialogData& data,
+                         std::vector<QRadioButton*>& radios,
+                         std::vector<std::pair<int, QLineEdit*>>& edits);
+    // The program's message box, modal; the GUI thread only.
+    void ShowMessage(QWidget* parent, const QString& caption, const QString& text);
 
     QtMainWindow* window_ = nullptr;
     DialogHost* host_ = nullptr;
@@ -118,14 +134,19 @@ class QtPlatform : public Platform {
     std::map<int, int> listExtents_;
     std::atomic<bool> closing_{false};
     bool initialized_ = false;
-    bool inPaint_ = false;
+    bool endBeforeExec_ = false;  // set-up ended the program
+    int exitCode_ = 0;
+    // Set by a paint on the GUI thread, read by any thread that draws.
+    std::atomic<bool> inPaint_{false};
 
     std::mutex canvasMu_;
     QImage canvas_;
     QRect dirty_;
     bool updatePending_ = false;
 
-    std::vector<QPointer<QDialog>> openBoxes_;  // GUI thread only
+    std::vector<QPointer<QDialog>> openBoxes_;   // GUI thread only
+    std::map<int, QPointer<QDialog>> modeless_;  // GUI thread only
+    int nextModeless_ = 1;
 };
 
 }  // namespace demo

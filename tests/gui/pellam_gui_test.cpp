@@ -1,4 +1,3 @@
-#ifdef DEMO_HAVE_PELLAM
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -102,4 +101,3 @@ TEST_F(PellamGui, ClosingInTheMiddleOfARunEndsCleanly) {
 
 }  // namespace
 }  // namespace demo::gui
-#endif

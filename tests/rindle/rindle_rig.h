@@ -109,7 +109,7 @@ struct Rig {
         const std::optional<demo::Rgb> rgb = fake.RowColour(IDC_LIST, row);
         if (!rgb) return std::nullopt;
         for (int k = 0; k < 6; ++k)
-            if (dlg.StateColors[static_cast<size_t>(k)] == *rgb) return k;
+            if (dlg.Colours()[static_cast<size_t>(k)] == *rgb) return k;
         return -1;
     }
     std::string Status() const { return fake.Control(IDC_STATUS).text; }

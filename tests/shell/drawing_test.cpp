@@ -8,7 +8,7 @@ namespace {
 struct Drawn {
     FakePlatform fake;
     TestShell shell;
-    explicit Drawn(ShellConfig c = TestConfig()) : shell(fake, std::move(c)) {
+    explicit Drawn(RecordProgram c = TestProgram()) : shell(fake, std::move(c)) {
         shell.RunMainDialog();
         shell.OnToggleMode();  // automatic, no frame pause
         fake.SetSliderPos(1010, 0);
@@ -68,7 +68,7 @@ TEST(Drawing, ZeroLengthMoveStillTakesItsFrames) {
 }
 
 TEST(Drawing, PathFramesFollowTheProgramTable) {
-    ShellConfig c = TestConfig();
+    RecordProgram c = TestProgram();
     c.pathFrames = {10, 10, 10, 10};
     Drawn pellam(c);
     pellam.shell.AnimateRecordPath(100, 100, kSentinel, 5, {{100, 60}, {300, 60}});

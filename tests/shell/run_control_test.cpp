@@ -17,7 +17,7 @@ struct PacedRun {
     explicit PacedRun(int points, int busyMsBetween = 0) {
         shell.RunMainDialog();
         shell.BeginRun();
-        shell.StartWorker([this, points, busyMsBetween] {
+        shell.StartRun([this, points, busyMsBetween] {
             for (int k = 0; k < points; ++k) {
                 shell.WaitStep();
                 passed++;

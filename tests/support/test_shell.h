@@ -1,34 +1,37 @@
-// A minimal program on the shell for tests: Rindle's control ids, no controls of its own.
+// A minimal record-sorting program for tests: Rindle's control ids, no controls of its own.
 #pragma once
 
 #include <functional>
 
-#include "shell/demo_shell.h"
 #include "shell/fake/fake_platform.h"
+#include "sorting/record_shell.h"
 
 namespace demo::testing {
 
-inline ShellConfig TestConfig() {
-    ShellConfig c;
-    c.programName = "Test";
-    c.bannerTitle = "Test";
-    c.legendLabels = {"----初始状态", "----已排序   ", "----哨兵       ", "----对比状态",
+inline RecordProgram TestProgram() {
+    RecordProgram p;
+    p.column = {"Test",
+                1010,
+                1012,
+                1013,
+                "L.r",
+                1000,
+                true,
+                1014,
+                "算法",
+                1017,
+                {1001, 1002, 1009, 1018, 1},
+                {"读取数据文件", "选择排序算法", "转为手动", "下一步", "退   出"}};
+    p.legendLabels = {"----初始状态", "----已排序   ", "----哨兵       ", "----对比状态",
                       "----移出后   "};
-    c.slider = 1010;
-    c.sliderLabel = 1012;
-    c.modeButton = 1009;
-    c.nextButton = 1018;
-    c.listingBox = 1017;
-    c.listView = 1000;
-    c.runButtons = {1001, 1002};
-    c.mainDialog.controls = {{1001, ControlKind::Button, "读取数据文件", 0, 0, 53, 14},
-                             {1002, ControlKind::Button, "选择排序算法", 0, 0, 53, 14}};
-    return c;
+    p.pathFrames = {1, 10, 1};
+    return p;
 }
 
-class TestShell : public DemoShell {
+class TestShell : public RecordShell {
   public:
-    explicit TestShell(Platform& p, ShellConfig c = TestConfig()) : DemoShell(p, std::move(c)) {}
+    explicit TestShell(Platform& p, RecordProgram program = TestProgram())
+        : RecordShell(p, std::move(program)) {}
     std::function<void(int)> onCommand;
 
   protected:
@@ -38,6 +41,11 @@ class TestShell : public DemoShell {
     }
     void OnProgramCommand(int id) override {
         if (onCommand) onCommand(id);
+    }
+    // As Rindle: the legend at every paint.
+    void PaintOver(const Rect& area) override {
+        PaintLegend(area);
+        RecordShell::PaintOver(area);
     }
 };
 
