@@ -55,6 +55,11 @@ bool RunControl::WaitForManualPoint(long n, const std::atomic<bool>& done,
     });
 }
 
+bool RunControl::WaitingAt(long n) const {
+    std::lock_guard lk(mu_);
+    return waiting_ && pacing_.load() >= n && StepGate.load() != 0;
+}
+
 bool RunControl::WaitForDone(const std::atomic<bool>& done, std::chrono::milliseconds timeout) {
     std::unique_lock lk(mu_);
     return cv_.wait_for(lk, timeout, [&] { return done.load(); });

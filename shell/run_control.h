@@ -35,6 +35,8 @@ class RunControl {
                             std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // For tests: blocks until `done` becomes true; false on time-out.
     bool WaitForDone(const std::atomic<bool>& done, std::chrono::milliseconds timeout);
+    // Whether the worker waits at its manual pacing point number `n` now; never blocks.
+    bool WaitingAt(long n) const;
     // Wakes WaitForManualPoint and WaitForDone callers, e.g. when a run ends.
     void NotifyObservers();
 

@@ -178,21 +178,26 @@ void QtMainWindow::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 void QtMainWindow::done(int result) {
-    if (closingBegun_) return;
-    closingBegun_ = true;
-    platform_.BeginClosing();
-    host_.OnClosing();
-    // Keep serving the worker's requests until it has ended, then close.
-    if (!host_.RunFinished()) {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (host_.RunFinished()) loop.quit();
-        });
-        poll.start(2);
-        loop.exec();
+    if (!closingBegun_) {
+        closingBegun_ = true;
+        platform_.BeginClosing();
+        host_.OnClosing();
     }
-    QDialog::done(result);
+    if (host_.RunFinished()) {
+        QDialog::done(result);
+        return;
+    }
+    // Keep serving the worker's requests until it has ended, then close. The wait runs in
+    // the dialog's own loop, not a nested one: a box the worker opened must be able to
+    // return from its loop first.
+    if (closeTimer_) return;
+    closeTimer_ = new QTimer(this);
+    QObject::connect(closeTimer_, &QTimer::timeout, this, [this, result] {
+        if (!host_.RunFinished()) return;
+        closeTimer_->stop();
+        QDialog::done(result);
+    });
+    closeTimer_->start(2);
 }
 
 // ----- platform -----------------------------------------------------------------------------

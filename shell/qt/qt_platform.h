@@ -18,6 +18,7 @@
 
 class QLineEdit;
 class QMessageBox;
+class QTimer;
 class QRadioButton;
 
 namespace demo {
@@ -41,6 +42,7 @@ class QtMainWindow : public QDialog {
     QtPlatform& platform_;
     DialogHost& host_;
     bool closingBegun_ = false;
+    QTimer* closeTimer_ = nullptr;
 };
 
 class QtPlatform : public Platform {

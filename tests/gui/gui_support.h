@@ -134,9 +134,18 @@ struct Program {
         Pump([] { return false; }, 30);
     }
     ~Program() {
-        if (platform.MainWindow() && platform.MainWindow()->isVisible())
+        if (platform.MainWindow() && platform.MainWindow()->isVisible()) {
             platform.MainWindow()->reject();
+            // The window closes once the run has ended; the dialog goes after that.
+            EXPECT_TRUE(Pump([this] { return dlg->RunFinished(); }, 10000))
+                << "the run did not end after the window was closed";
+        }
         dlg.reset();
+    }
+    // Closes the window as its close box would and waits until it has gone.
+    bool Close() {
+        platform.MainWindow()->reject();
+        return Pump([this] { return !platform.MainWindow()->isVisible(); }, 10000);
     }
     template <typename W = QWidget>
     W* Find(int id) {

@@ -94,6 +94,8 @@ TEST_F(PellamGui, ClosingInTheMiddleOfARunEndsCleanly) {
     ASSERT_TRUE(Pump([&] { return Dlg().Run().PacingPoints() >= 6; }));
     const auto start = std::chrono::steady_clock::now();
     prog.Click(IDC_EXIT);
+    ASSERT_TRUE(Pump([&] { return !prog.platform.MainWindow()->isVisible(); }, 10000))
+        << "waited for the window to close";
     EXPECT_TRUE(Dlg().RunFinished());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_FALSE(prog.platform.MainWindow()->isVisible());

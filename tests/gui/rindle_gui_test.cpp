@@ -185,6 +185,8 @@ TEST_F(RindleGui, ClosingInTheMiddleOfARunEndsCleanly) {
     Pump([] { return false; }, 50);
     const auto start = std::chrono::steady_clock::now();
     prog.Click(IDC_EXIT);
+    ASSERT_TRUE(Pump([&] { return !prog.platform.MainWindow()->isVisible(); }, 10000))
+        << "waited for the window to close";
     EXPECT_TRUE(Dlg().RunFinished());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_FALSE(prog.platform.MainWindow()->isVisible());
@@ -202,6 +204,8 @@ TEST_F(RindleGui, ClosingDuringAMoveInManualModeEndsCleanly) {
     Pump([] { return false; }, 120);
     const auto start = std::chrono::steady_clock::now();
     prog.platform.MainWindow()->close();
+    ASSERT_TRUE(Pump([&] { return !prog.platform.MainWindow()->isVisible(); }, 10000))
+        << "waited for the window to close";
     EXPECT_TRUE(Dlg().RunFinished());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }
