@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "shell/format.h"
 
@@ -42,6 +43,51 @@ void DropCutCharacter(std::string& s) {
     }
 }
 
+// One conversion from GB18030 to UTF-8, for all the entries of a listing.
+class Gb18030Decoder {
+  public:
+    Gb18030Decoder() : cd_(iconv_open("UTF-8", "GB18030")) {}
+    ~Gb18030Decoder() {
+        if (cd_ != kNone) iconv_close(cd_);
+    }
+    Gb18030Decoder(const Gb18030Decoder&) = delete;
+    Gb18030Decoder& operator=(const Gb18030Decoder&) = delete;
+
+    std::string Decode(std::string_view s) {
+        static constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+        std::string out;
+        if (cd_ == kNone) {  // no converter: keep ASCII only
+            for (char c : s) {
+                if (static_cast<unsigned char>(c) < 0x80)
+                    out += c;
+                else
+                    out += kReplacement;
+            }
+            return out;
+        }
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* inp = const_cast<char*>(s.data());  // iconv does not write its input
+        size_t inLeft = s.size();
+        char buf[256];
+        while (inLeft > 0) {
+            char* outp = buf;
+            size_t outLeft = sizeof buf;
+            const size_t rc = iconv(cd_, &inp, &inLeft, &outp, &outLeft);
+            out.append(buf, static_cast<size_t>(outp - buf));
+            if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
+                out += kReplacement;  // for a byte that does not decode
+                ++inp;
+                --inLeft;
+            }
+        }
+        return out;
+    }
+
+  private:
+    static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+    iconv_t cd_;
+};
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view s) {
@@ -62,26 +108,7 @@ bool IsValidUtf8(std::string_view s) {
 }
 
 std::string Gb18030ToUtf8(std::string_view s) {
-    std::string out;
-    iconv_t cd = iconv_open("UTF-8", "GB18030");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(s);
-    std::string in(s);
-    char* inp = in.data();
-    size_t inLeft = in.size();
-    char buf[256];
-    while (inLeft > 0) {
-        char* outp = buf;
-        size_t outLeft = sizeof buf;
-        const size_t rc = iconv(cd, &inp, &inLeft, &outp, &outLeft);
-        out.append(buf, static_cast<size_t>(outp - buf));
-        if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
-            out += "\xEF\xBF\xBD";  // U+FFFD for a byte that does not decode
-            ++inp;
-            --inLeft;
-        }
-    }
-    iconv_close(cd);
-    return out;
+    return Gb18030Decoder().Decode(s);
 }
 
 std::vector<std::string> SplitListing(std::string_view bytes, int bufferSize) {
@@ -94,6 +121,9 @@ std::vector<std::string> SplitListing(std::string_view bytes, int bufferSize) {
     }
     const bool utf8 = IsValidUtf8(text);
     const size_t limit = bufferSize > 1 ? static_cast<size_t>(bufferSize - 1) : 1;
+
+    std::optional<Gb18030Decoder> gb;
+    if (!utf8) gb.emplace();
 
     std::vector<std::string> entries;
     size_t pos = 0;
@@ -117,7 +147,7 @@ std::vector<std::string> SplitListing(std::string_view bytes, int bufferSize) {
             end += len;
         }
         std::string_view piece(text.data() + pos, end - pos);
-        entries.push_back(utf8 ? std::string(piece) : Gb18030ToUtf8(piece));
+        entries.push_back(utf8 ? std::string(piece) : gb->Decode(piece));
         pos = end;
     }
     return entries;
