@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include "shell/file_read.h"
 #include "shell/format.h"
 #include "shell/listing.h"
 
@@ -16,15 +15,6 @@ namespace {
 thread_local int g_traceDepth = 0;
 // Set on the thread of the current run, so that a stop unwinds it and nothing else.
 thread_local bool g_runWorker = false;
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
-}
 
 }  // namespace
 
@@ -283,16 +273,12 @@ void DemoShell::LoadListing(const std::string& name, bool reset) {
     if (Halted()) return;
     Trace(TraceEvent("listing").Str("name", name));
     const std::string path = listingDir_ + name;
-    const std::optional<std::string> bytes = ReadWholeFile(path);
+    // A listing that cannot be read shows one line saying so: the run does not depend on it.
+    const std::vector<std::string> entries =
+        ListingEntries(ReadFileBounded(path, kMaxListingBytes), config_.listingBufferSize, path);
     const int box = config_.listingBox;
     if (reset) platform_.ListBoxReset(box);
-    if (!bytes) {
-        // The run does not depend on the listing: say what is missing and go on.
-        platform_.ListBoxAdd(box, Format("（找不到算法文件：%s）", path.c_str()));
-    } else {
-        for (const std::string& entry : SplitListing(*bytes, config_.listingBufferSize))
-            platform_.ListBoxAdd(box, entry);
-    }
+    for (const std::string& entry : entries) platform_.ListBoxAdd(box, entry);
     if (reset) platform_.ListBoxSelect(box, 0);
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/file_read.h"
+
 namespace demo {
 
 bool IsValidUtf8(std::string_view s);
@@ -14,7 +16,16 @@ bool IsValidUtf8(std::string_view s);
 std::string Gb18030ToUtf8(std::string_view s);
 
 // Splits the raw bytes of a listing file into entries (UTF-8). A CR before a newline is
-// dropped, as text-mode reading does.
+// dropped, as text-mode reading does, and a UTF-8 byte-order mark at the start is skipped.
 std::vector<std::string> SplitListing(std::string_view bytes, int bufferSize);
+
+// The most of a listing file that is shown.
+constexpr size_t kMaxListingBytes = size_t{1} << 20;
+
+// The entries for a listing read from `path` (at most kMaxListingBytes of it): one entry
+// naming the path when it could not be read, and for a longer file its lines up to the bound
+// followed by an entry saying that the rest is not shown.
+std::vector<std::string> ListingEntries(const FileRead& read, int bufferSize,
+                                        const std::string& path);
 
 }  // namespace demo

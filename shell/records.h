@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ struct SeqList {
     std::int32_t length = 0;
 };
 
+// The most of a data file that is read: a usable file is a few hundred bytes.
+constexpr size_t kMaxDataFileBytes = size_t{1} << 20;
+
 // What reading a data file found. The count is read first; `records` holds the pairs read
 // before an error. Nothing is applied to a list until the caller has checked it all.
 struct DataFile {
@@ -32,21 +36,40 @@ struct DataFile {
         Ok,
         CountNotANumber,  // the first item is missing or not an integer
         OutOfRange,       // a number does not fit a signed 32-bit integer
-        TooFewNumbers,    // fewer complete pairs than the count announces
+        TooFewNumbers,    // the file ends before the pairs the count announces
+        NotAnInteger,     // an item after the count is not a whole number: see badItem
+        TooLong,          // the pairs do not end within the part of the file that is read
+        CannotOpen,       // the file is missing or cannot be read
+        NotRegular,       // a directory, FIFO, device or socket
     };
     Status status = Status::Ok;
-    long long count = 0;  // valid unless CountNotANumber / OutOfRange on the count
+    long long count = 0;  // valid when countRead
     bool countRead = false;
     std::vector<Record> records;  // key and otherinfo of the pairs read
+    int badItem = 0;              // NotAnInteger: the item's position, the count being item 1
+    std::string badToken;         // NotAnInteger: its first characters, printable UTF-8
 };
 
-// Reads "count, then count pairs of key otherinfo", numbers separated by any white space;
-// what follows the last pair is not read. At most `maxRecords` pairs are read: a larger
-// count is the caller's to refuse.
-DataFile ParseDataFile(std::string_view text, int maxRecords = kMaxRecords);
+// Reads "count, then count pairs of key otherinfo": integers with an optional sign, separated
+// by any white space; a UTF-8 byte-order mark at the start is skipped. What follows the last
+// pair is not read. At most `maxRecords` pairs are read: a larger count is the caller's to
+// refuse. With wholeFile false, `text` is only the start of the file: where more of the file
+// could change the outcome, the result is TooLong, and otherwise it is what the whole file
+// gives.
+DataFile ParseDataFile(std::string_view text, int maxRecords = kMaxRecords, bool wholeFile = true);
 
-// Reads one "%d" from text at pos, skipping white space. False when no integer follows or
-// it does not fit 32 bits (outOfRange then true).
-bool ReadInt(std::string_view text, size_t& pos, std::int32_t& value, bool& outOfRange);
+// Opens and parses a data file, reading no more of it than the parse needs and never more
+// than maxBytes; only a regular file is read.
+DataFile LoadDataFile(const std::string& path, int maxRecords = kMaxRecords,
+                      size_t maxBytes = kMaxDataFileBytes);
+
+// True when the count is read and is 1 to maxRecords: the file may then be checked against
+// what the program can show before its records are looked at.
+bool CountAccepted(const DataFile& file, int maxRecords = kMaxRecords);
+
+// The message that refuses the file named `name`, empty when it can be used: first whether
+// it could be read, then its count, then its records.
+std::string DataFileMessage(std::string_view name, const DataFile& file,
+                            int maxRecords = kMaxRecords);
 
 }  // namespace demo

@@ -1,23 +1,8 @@
 #include "sorting/record_shell.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "shell/format.h"
 
 namespace demo {
-namespace {
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
-}
-
-}  // namespace
 
 DialogTemplate RecordDialogTemplate(const RecordColumn& c) {
     DialogTemplate t;
@@ -252,41 +237,21 @@ bool RecordShell::ReadDataFile(SeqList& loaded, const DataFileRules& rules) {
     const std::optional<std::string> path = P().OpenFileDialog(
         "请选择数据文件", {{"文本文件(*.txt)", "*.txt"}, {"所有文件(*.*)", "*"}});
     if (!path) return false;
-    const char* name = path->c_str();
-    const std::optional<std::string> text = ReadWholeFile(*path);
-    if (!text) {
-        MessageBox(Format("无法打开数据文件“%s”。", name));
-        return false;
-    }
-    const DataFile file = ParseDataFile(*text, kMaxRecords);
-    if (!file.countRead) {
-        MessageBox(file.status == DataFile::Status::OutOfRange
-                       ? Format("数据文件“%s”中有超出整数范围的数。", name)
-                       : Format("数据文件“%s”的格式不对：第一项应是记录个数（一个整数）。", name));
+    const DataFile file = LoadDataFile(*path, kMaxRecords);
+    if (!CountAccepted(file, kMaxRecords)) {
+        MessageBox(DataFileMessage(*path, file, kMaxRecords));
         return false;
     }
     const int n = static_cast<int>(file.count);
-    if (n > kMaxRecords) {
-        MessageBox(Format("允许记录最大数为%d!", kMaxRecords));
-        return false;
-    }
-    if (n < 1) {
-        MessageBox(Format("数据文件“%s”中的记录个数为%d，至少应有1个记录。", name, n));
-        return false;
-    }
+    // Whether the drawing area can show them comes before what the records hold.
     if (rules.areaCheck) {
         if (std::optional<std::string> refusal = rules.areaCheck(n)) {
             MessageBox(*refusal);
             return false;
         }
     }
-    if (file.status == DataFile::Status::OutOfRange) {
-        MessageBox(Format("数据文件“%s”中有超出整数范围的数。", name));
-        return false;
-    }
-    if (file.status == DataFile::Status::TooFewNumbers) {
-        MessageBox(Format("数据文件“%s”中的数据不足：记录个数为%d，但只有%d个完整的记录。", name, n,
-                          static_cast<int>(file.records.size())));
+    if (const std::string refusal = DataFileMessage(*path, file, kMaxRecords); !refusal.empty()) {
+        MessageBox(refusal);
         return false;
     }
 

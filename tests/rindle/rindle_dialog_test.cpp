@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <cstdio>
+
 #include "tests/rindle/rindle_rig.h"
 
 namespace rindle::testing {
@@ -179,6 +183,30 @@ TEST(RindleDataFile, RefusedFirstFileLeavesTheChooserDisabled) {
         EXPECT_EQ(rig.fake.Control(IDC_LIST_CAPTION).text, "L.r");
         EXPECT_EQ(rig.dlg.L.length, 0);
     }
+}
+
+TEST(RindleDataFile, RefusalsNameWhatIsWrongAndChangeNothing) {
+    Rig rig;
+    ASSERT_TRUE(rig.Load(Records(4)));
+    const std::string fifo = WriteDataFile("") + ".fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string bad = WriteDataFile("2\n1 1\nx 2\n");
+    const std::string decimal = WriteDataFile("2\n1 1\n3.5 2\n");
+    struct Case {
+        std::string path, message;
+    } cases[] = {
+        {bad, "数据文件“" + bad + "”的第4项“x”不是整数。"},
+        {decimal, "数据文件“" + decimal + "”的第4项“3.5”不是整数。"},
+        {fifo, "无法打开数据文件“" + fifo + "”。"},  // opening it must not block
+    };
+    for (const Case& c : cases) {
+        rig.fake.ClearEvents();
+        EXPECT_FALSE(rig.LoadFile(c.path));
+        EXPECT_EQ(rig.fake.MessageBoxes().back(), c.message);
+        for (const auto& e : rig.fake.NamedEvents()) EXPECT_EQ(e.ev, "msgbox");
+        EXPECT_EQ(rig.dlg.L.length, 4);
+    }
+    std::remove(fifo.c_str());
 }
 
 TEST(RindleChooser, EscapeKeepsTheLastChoiceStraightAtFirst) {

@@ -66,6 +66,88 @@ TEST(Listing, Gb18030PiecesKeepDoubleByteCharactersWhole) {
     EXPECT_EQ(entries[1], "排\n");
 }
 
+TEST(Listing, Gb18030SequencesAreWholeOrStrayBytes) {
+    // A lead byte and a digit start a four-byte character only when bytes 3 and 4 fit; the
+    // line end after them is never taken into one.
+    const auto cut = SplitListing(
+        "line 0\nabc\xB2"
+        "0\nline 2\nline 3\n",
+        88);
+    ASSERT_EQ(cut.size(), 4u);
+    EXPECT_EQ(cut[1],
+              "abc\uFFFD"
+              "0\n");
+    EXPECT_EQ(cut[2], "line 2\n");
+    EXPECT_EQ(cut[3], "line 3\n");
+    const auto whole = SplitListing("\x81\x30\x8B\x37\n\xC5\xC5\x81\x30", 88);
+    ASSERT_EQ(whole.size(), 2u);
+    EXPECT_EQ(whole[0], "ÿ\n");
+    EXPECT_EQ(whole[1],
+              "排\uFFFD"
+              "0");
+}
+
+TEST(Listing, CharacterLongerThanTheBufferIsAnEntryOfItsOwn) {
+    struct Case {
+        std::string bytes;
+        int bufferSize;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"排序\n", 2, {"排", "序", "\n"}},
+        {"a排\n", 3, {"a", "排", "\n"}},
+        {"😀x", 4, {"😀", "x"}},
+        {"\xC5\xC5\xD0\xF2\n", 2, {"排", "序", "\n"}},
+        {"\x81\x30\x8B\x37", 3, {"ÿ"}},
+        {"ab", 0, {"a", "b"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitListing(c.bytes, c.bufferSize), c.entries) << c.bytes;
+}
+
+TEST(Listing, ByteOrderMarkAtTheStartIsNotShown) {
+    EXPECT_EQ(SplitListing("\xEF\xBB\xBFline 0\nline 1\n", 88),
+              (std::vector<std::string>{"line 0\n", "line 1\n"}));
+    EXPECT_EQ(SplitListing("\xEF\xBB\xBF\xC5\xC5\n", 88), std::vector<std::string>{"排\n"});
+    EXPECT_EQ(SplitListing("x\xEF\xBB\xBF", 88), std::vector<std::string>{"x\xEF\xBB\xBF"});
+}
+
+TEST(Listing, EntriesOfARead) {
+    const std::string path = "/run/text/zhijie";
+    const std::string missing = "（找不到算法文件：/run/text/zhijie）";
+    FileRead r;
+    r.status = FileRead::Status::CannotOpen;
+    EXPECT_EQ(ListingEntries(r, 88, path), std::vector<std::string>{missing});
+    r.status = FileRead::Status::NotRegular;
+    EXPECT_EQ(ListingEntries(r, 88, path), std::vector<std::string>{missing});
+    r = {FileRead::Status::Ok, "a\nb"};
+    EXPECT_EQ(ListingEntries(r, 88, path), (std::vector<std::string>{"a\n", "b"}));
+
+    // Cut at the bound: the whole lines before it, then a line saying the rest is not shown.
+    const std::string notice = "（算法文件超过1 MB，其余部分未显示）";
+    std::string line = std::string(40, 'x') + "排序\n";
+    std::string bytes;
+    while (bytes.size() + line.size() <= kMaxListingBytes) bytes += line;
+    const size_t lines = bytes.size() / line.size();
+    bytes += line.substr(0, kMaxListingBytes - bytes.size());  // ends inside a line
+    ASSERT_EQ(bytes.size(), kMaxListingBytes);
+    const auto cut = ListingEntries({FileRead::Status::TooBig, bytes}, 88, path);
+    ASSERT_EQ(cut.size(), lines + 1);
+    EXPECT_EQ(cut[lines - 1], line);
+    EXPECT_EQ(cut.back(), notice);
+
+    // One line longer than the bound: its start, without a character that the bound cut.
+    std::string oneLine;
+    while (oneLine.size() < kMaxListingBytes) oneLine += "排";
+    oneLine.resize(kMaxListingBytes);
+    const auto start = ListingEntries({FileRead::Status::TooBig, oneLine}, 88, path);
+    ASSERT_GE(start.size(), 2u);
+    std::string first;
+    for (int k = 0; k < 29; ++k) first += "排";  // 87 bytes of the 88-byte buffer
+    EXPECT_EQ(start[0], first);
+    EXPECT_EQ(start.back(), notice);
+    for (const auto& e : start) EXPECT_TRUE(IsValidUtf8(e)) << e;
+}
+
 class ListingDirTest : public ::testing::Test {
   protected:
     void SetUp() override {
