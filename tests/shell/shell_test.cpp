@@ -1,6 +1,7 @@
 // The generic shell on the recording implementation: runs it owns, closing that stops a run,
 // list views by id, dialog fields, timed boxes, ending at set-up and the colour table.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,20 +12,11 @@
 
 #include "shell/fake/fake_platform.h"
 #include "tests/support/generic_shell.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_shell.h"
 
 namespace demo::testing {
 namespace {
-
-// A temporary folder, removed with everything in it.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string tpl = (std::filesystem::temp_directory_path() / "demo-shell-XXXXXX").string();
-        path = mkdtemp(tpl.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
 
 // Polls `until` for at most 10 s.
 bool Eventually(const std::function<bool()>& until) {
@@ -48,7 +40,7 @@ struct Generic {
     FakePlatform fake;
     GenericShell shell{fake};
     Generic() {
-        shell.file = (dir.path / "out.txt").string();
+        shell.file = (dir.Path() / "out.txt").string();
         shell.RunMainDialog();
     }
 };
@@ -285,6 +277,25 @@ TEST(ShellTimedBox, ClosingTheProgramEndsTheRunThatShowsOne) {
     ASSERT_TRUE(g.shell.WaitForRunEnd(5000)) << "the minute-long box must not hold the close";
     EXPECT_FALSE(after);
     EXPECT_TRUE(g.fake.OpenBoxes().empty());
+}
+
+TEST(ShellListing, AListingThatIsNoRegularFileShowsOneLineAndNeverBlocks) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "text" / "zheban");
+    ASSERT_EQ(::mkfifo((dir.Path() / "text" / "HeapAdjust").c_str(), 0600), 0);
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    FakePlatform fake;
+    TestShell shell(fake);
+    shell.RunMainDialog();
+    std::filesystem::current_path(old);
+    for (const std::string name : {"/HeapAdjust", "/zheban", "/missing"}) {
+        shell.LoadListing(name);
+        const FakeControl box = fake.Control(1017);
+        ASSERT_EQ(box.entries.size(), 1u) << name;
+        EXPECT_EQ(box.entries[0],
+                  "（找不到算法文件：" + (dir.Path() / "text").string() + name + "）");
+    }
 }
 
 }  // namespace
