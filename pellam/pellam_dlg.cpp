@@ -65,8 +65,7 @@ bool CHeapKindDlg::DoModal() {
 demo::RecordProgram PellamProgram() {
     demo::RecordProgram p;
     p.column = Column();
-    p.legendLabels = {"----初始状态", "----已排序   ", "----暂存单元", "----对比状态",
-                      "----移出后   "};
+    p.legendLabels = demo::RecordLegend("----暂存单元");
     p.colour5 = demo::SysColour::Window;
     p.background = demo::MakeRgb(255, 255, 255);  // Pellam's dialogs are white
     p.pathFrames = {10, 10, 10, 10};

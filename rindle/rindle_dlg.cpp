@@ -64,8 +64,7 @@ bool CChooseSortDlg::DoModal() {
 demo::RecordProgram RindleProgram() {
     demo::RecordProgram p;
     p.column = Column();
-    p.legendLabels = {"----初始状态", "----已排序   ", "----哨兵       ", "----对比状态",
-                      "----移出后   "};
+    p.legendLabels = demo::RecordLegend("----哨兵       ");
     p.colour5 = demo::SysColour::ButtonFace;
     p.pathFrames = {1, 10, 1};
     p.aboutSecondLine = "插入排序算法的逐步演示";

@@ -4,6 +4,10 @@
 
 namespace demo {
 
+std::array<std::string, 5> RecordLegend(const std::string& third) {
+    return {"----初始状态", "----已排序   ", third, "----对比状态", "----移出后   "};
+}
+
 DialogTemplate RecordDialogTemplate(const RecordColumn& c) {
     DialogTemplate t;
     t.id = 102;

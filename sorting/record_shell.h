@@ -55,6 +55,8 @@ struct RecordProgram {
     std::string aboutSecondLine;
 };
 
+// The legend's labels of colours 1 to 5; only the third differs between the programs.
+std::array<std::string, 5> RecordLegend(const std::string& third);
 // Dialog 102 of such a program; everything but the buttons' size is placed in pixels at
 // set-up.
 DialogTemplate RecordDialogTemplate(const RecordColumn& c);

@@ -311,6 +311,7 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
         w->setGeometry(DluRect(units, c.x, c.y, c.w, c.h));
         w->setObjectName(QString::number(c.id));
         if (!text.isEmpty()) w->setAccessibleName(text);
+        if (c.hidden) w->hide();
         widgets_[c.id] = w;
     }
 

@@ -22,8 +22,7 @@ inline RecordProgram TestProgram() {
                 1017,
                 {1001, 1002, 1009, 1018, 1},
                 {"读取数据文件", "选择排序算法", "转为手动", "下一步", "退   出"}};
-    p.legendLabels = {"----初始状态", "----已排序   ", "----哨兵       ", "----对比状态",
-                      "----移出后   "};
+    p.legendLabels = RecordLegend("----哨兵       ");
     p.pathFrames = {1, 10, 1};
     return p;
 }
