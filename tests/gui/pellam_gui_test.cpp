@@ -23,20 +23,27 @@ class PellamGui : public ::testing::Test {
 
     CPellamDlg& Dlg() { return *prog.dlg; }
     QTableWidget* Table() { return prog.Find<QTableWidget>(IDC_LIST); }
-    void ReadFile(const std::string& path) {
-        AnswerFileDialog(path);
+    // Reads a data file through "读取数据文件" and its file dialog.
+    [[nodiscard]] bool ReadFile(const std::string& path) {
+        Expectation file = ExpectFileDialog(prog.Window(), path);
         prog.Click(IDC_READ_FILE);
+        return file.Wait();
     }
-    void RunKind(int radioId) {
-        prog.Find<QSlider>(IDC_SLIDER)->setValue(0);
-        std::string caption;
-        AnswerChooser(radioId, &caption);
+    // Starts a run through "演示Pellam" and its chooser.
+    [[nodiscard]] bool StartKind(int radioId) {
+        Expectation chooser = ExpectChooser(prog.Window(), "请选择", radioId);
         prog.Click(IDC_DEMO);
-        EXPECT_EQ(caption, "请选择");
-        if (Dlg().Run().RunMode.load() == 0) prog.Click(IDC_MODE);
+        return chooser.Wait();
     }
-    bool WaitRunEnd(int ms = 30000) {
-        return Pump([&] { return Dlg().RunFinished(); }, ms);
+    // A run of this kind in automatic mode with no delay.
+    [[nodiscard]] bool RunKind(int radioId) {
+        prog.Find<QSlider>(IDC_SLIDER)->setValue(0);
+        if (!StartKind(radioId)) return false;
+        if (Dlg().Run().RunMode.load() == 0) prog.Click(IDC_MODE);
+        return true;
+    }
+    [[nodiscard]] bool WaitRunEnd() {
+        return PumpUntil("the run to end", [&] { return Dlg().RunFinished(); });
     }
 };
 
@@ -57,7 +64,7 @@ TEST_F(PellamGui, WhiteDialogWithItsControlsLaidOut) {
 }
 
 TEST_F(PellamGui, BothHeapKindsRunToTheEnd) {
-    ReadFile(folder.Write("eight.txt", kEight));
+    ASSERT_TRUE(ReadFile(folder.Write("eight.txt", kEight)));
     EXPECT_EQ(prog.Find<QLabel>(IDC_LIST_CAPTION)->text().toStdString(), "H.r   H.length=8");
     struct Kind {
         int radio;
@@ -68,9 +75,9 @@ TEST_F(PellamGui, BothHeapKindsRunToTheEnd) {
     };
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.radio);
-        RunKind(k.radio);
+        ASSERT_TRUE(RunKind(k.radio));
         ASSERT_TRUE(WaitRunEnd());
-        Pump([] { return false; }, 20);
+        Drain();
         for (int i = 1; i <= 8; ++i) {
             EXPECT_EQ(Table()->item(i, 1)->text().toInt(), k.keys[static_cast<size_t>(i - 1)]) << i;
             EXPECT_EQ(Table()->item(i, 2)->text().toInt(), k.info[static_cast<size_t>(i - 1)]) << i;
@@ -88,16 +95,22 @@ TEST_F(PellamGui, BothHeapKindsRunToTheEnd) {
 }
 
 TEST_F(PellamGui, ClosingInTheMiddleOfARunEndsCleanly) {
-    ReadFile(folder.Write("eight.txt", kEight));
-    RunKind(IDC_SMALL_TOP);
-    prog.Find<QSlider>(IDC_SLIDER)->setValue(400);  // frames of 40 ms: the worker is mid-move
-    ASSERT_TRUE(Pump([&] { return Dlg().Run().PacingPoints() >= 6; }));
+    ASSERT_TRUE(ReadFile(folder.Write("eight.txt", kEight)));
+    ASSERT_TRUE(StartKind(IDC_SMALL_TOP));
+    ASSERT_TRUE(PumpUntil("the run to wait for 下一步", [&] { return AtManualPoint(Dlg(), 1); }));
+    // Automatic at the slowest pace: the worker sleeps 5 s at pacing point 2 (nothing moves
+    // before it).
+    prog.Find<QSlider>(IDC_SLIDER)->setValue(5000);
+    prog.Click(IDC_MODE);
+    ASSERT_TRUE(PumpUntil("the run to reach its second pacing point",
+                          [&] { return Dlg().Run().PacingPoints() >= 2; }));
     const auto start = std::chrono::steady_clock::now();
     prog.Click(IDC_EXIT);
-    ASSERT_TRUE(Pump([&] { return !prog.platform.MainWindow()->isVisible(); }, 10000))
-        << "waited for the window to close";
+    ASSERT_TRUE(
+        PumpUntil("the window to close", [&] { return !prog.platform.MainWindow()->isVisible(); }));
     EXPECT_TRUE(Dlg().RunFinished());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    // The pause was cut short: sleeping it out would take 5 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
     EXPECT_FALSE(prog.platform.MainWindow()->isVisible());
 }
 

@@ -44,30 +44,29 @@ TEST_F(ShellGui, TwoClicksBackToBackStartOneRunAndNothingBlocks) {
     ASSERT_NE(run, nullptr);
     run->click();
     run->click();  // before the worker's BeginRun has disabled the button
-    ASSERT_TRUE(Pump([&] { return Shell().Run().PacingPoints() >= 1; }, 10000))
-        << "waited for the run's first pacing point";
-    ASSERT_TRUE(Pump([&] { return !run->isEnabled(); }, 10000))
-        << "waited for the worker's BeginRun";
+    ASSERT_TRUE(PumpUntil("the run's first pacing point",
+                          [&] { return Shell().Run().PacingPoints() >= 1; }));
+    ASSERT_TRUE(PumpUntil("the worker's BeginRun", [&] { return !run->isEnabled(); }));
     prog.Find<QSlider>(kGenSlider)->setValue(0);
     prog.Click(kGenMode);
-    ASSERT_TRUE(Pump([&] { return !Shell().RunExists(); }, 10000)) << "waited for the run's end";
+    ASSERT_TRUE(PumpUntil("the run's end", [&] { return !Shell().RunExists(); }));
     EXPECT_EQ(Shell().runsStarted, 1);
     EXPECT_EQ(LinesIn(file), 5);
-    ASSERT_TRUE(Pump([&] { return prog.Find<QPushButton>(kGenGated)->isEnabled(); }, 10000))
-        << "the change after EndRun";
+    ASSERT_TRUE(PumpUntil("the change after EndRun",
+                          [&] { return prog.Find<QPushButton>(kGenGated)->isEnabled(); }));
 
     // The next press starts the next run, without waiting for anything.
     run->click();
-    ASSERT_TRUE(Pump([&] { return Shell().runsStarted == 2 && !Shell().RunExists(); }, 10000))
-        << "waited for the second run";
+    ASSERT_TRUE(PumpUntil("the second run",
+                          [&] { return Shell().runsStarted == 2 && !Shell().RunExists(); }));
     EXPECT_EQ(LinesIn(file), 10);
 }
 
 TEST_F(ShellGui, ClosingInManualModeStopsTheRunAndWritesNothingMore) {
     prog.Click(kGenRun);
     for (long point = 1; point <= 3; ++point) {
-        ASSERT_TRUE(Pump([&] { return Shell().Run().WaitingAt(point); }, 10000))
-            << "waited for point " << point;
+        ASSERT_TRUE(PumpUntil("the worker at point " + std::to_string(point),
+                              [&] { return AtManualPoint(Shell(), point); }));
         if (point < 3) prog.Click(kGenNext);
     }
     ASSERT_TRUE(CloseWindow()) << "waited for the window to close";
@@ -81,8 +80,7 @@ TEST_F(ShellGui, ClosingDuringALongAutomaticPauseDoesNotWaitForIt) {
     prog.Find<QSlider>(kGenSlider)->setValue(5000);  // the run would take 25 s
     prog.Click(kGenMode);
     prog.Click(kGenRun);
-    ASSERT_TRUE(Pump([&] { return Shell().Run().PacingPoints() >= 1; }, 10000))
-        << "waited for the first pause";
+    ASSERT_TRUE(PumpUntil("the first pause", [&] { return Shell().Run().PacingPoints() >= 1; }));
     QElapsedTimer t;
     t.start();
     ASSERT_TRUE(CloseWindow()) << "waited for the window to close";
@@ -97,17 +95,24 @@ TEST_F(ShellGui, ClosingWhileTheRunShowsAMessageEndsTheRun) {
     std::atomic<bool> after{false};
     bool boxSeen = false;
     // The box runs its own loop: the program is closed from inside it, as a user would.
-    AnswerNextModal([&](QWidget* box) {
-        boxSeen = true;
-        EXPECT_EQ(box->windowTitle().toStdString(), "Generic");
-        prog.platform.MainWindow()->reject();
-    });
+    QWidget* main = prog.Window();
+    Expectation box(
+        "the run's message box",
+        [main](QWidget* w) {
+            return qobject_cast<QMessageBox*>(w) && w->parentWidget() == main &&
+                   w->windowTitle() == "Generic";
+        },
+        [&](QWidget*) {
+            boxSeen = true;
+            main->close();  // the close box of the main window
+        },
+        {}, std::source_location::current());
     ASSERT_TRUE(Shell().StartRun([&] {
         Shell().MessageBox("比较结束");
         after = true;
     }));
-    ASSERT_TRUE(Pump([&] { return !prog.platform.MainWindow()->isVisible(); }, 10000))
-        << "waited for the window to close";
+    ASSERT_TRUE(box.Wait());
+    ASSERT_TRUE(PumpUntil("the window to close", [&] { return !main->isVisible(); }));
     EXPECT_TRUE(boxSeen);
     EXPECT_TRUE(Shell().RunFinished());
     EXPECT_FALSE(after) << "the run went on after its box was closed by the close";
@@ -146,27 +151,32 @@ DialogTemplate SizeDialog() {
 }
 
 TEST_F(ShellGui, FieldOutsideItsRangeIsRefusedAndTheDialogStaysOpen) {
-    // The dialog's OK is the button with id 1 in the programs; here the template's 1000 is
-    // wired as OK too.
     DialogTemplate tpl = SizeDialog();
-    tpl.controls[1].id = 1;
-    std::string message, caption;
-    bool stillOpen = false;
-    AnswerNextModal([&](QWidget* w) {
-        ASSERT_EQ(w->objectName().toStdString(), "129");
-        EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
-        w->findChild<QLineEdit*>(QStringLiteral("1031"))->setText("11");
-        AnswerMessageBox(&message, &caption);
-        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
-        stillOpen = w->isVisible();
-        w->findChild<QLineEdit*>(QStringLiteral("1031"))->setText("3");
-        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
-    });
+    tpl.controls[1].id = 1;  // its OK
+    std::string message;
+    bool stillOpen = false, noCloseBox = false;
+    auto dialog = ExpectDialog(
+        prog.Window(), "构造有序小文件",
+        [&](QDialog& dlg) {
+            noCloseBox = !(dlg.windowFlags() & Qt::WindowCloseButtonHint);
+            auto* edit = dlg.findChild<QLineEdit*>(QStringLiteral("1031"));
+            ASSERT_NE(edit, nullptr);
+            edit->setText("11");
+            auto refusal = ExpectMessageBox(&dlg, "Generic");
+            PressButton(dlg, 1);
+            EXPECT_TRUE(refusal.Wait());
+            message = refusal.Seen().text;
+            stillOpen = dlg.isVisible();
+            edit->setText("3");
+            PressButton(dlg, 1);
+        },
+        QDialog::Accepted);
     DialogData data;
     ASSERT_TRUE(prog.platform.RunDialog(tpl, data));
+    ASSERT_TRUE(dialog.Wait());
+    EXPECT_TRUE(noCloseBox);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(message, "请输入一个介于 1 和 10 之间的整数。");
-    EXPECT_EQ(caption, "Generic");
     EXPECT_EQ(FieldInt(data, 1031), 3);
 }
 
@@ -186,28 +196,25 @@ TEST_F(ShellGui, TimedBoxClosesItselfAndClosingTheProgramClosesOne) {
     QLabel* shown = nullptr;
     std::string text;
     ASSERT_TRUE(Shell().StartRun([&] { Shell().ShowTimedBox(box, texts, 200); }));
-    ASSERT_TRUE(Pump(
-        [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == "100" && w->isVisible())
-                    if ((shown = w->findChild<QLabel*>(QStringLiteral("1032"))))
-                        text = shown->text().toStdString();
-            return shown != nullptr;
-        },
-        10000))
-        << "waited for the timed box";
+    ASSERT_TRUE(PumpUntil("the timed box", [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "100" && w->isVisible())
+                if ((shown = w->findChild<QLabel*>(QStringLiteral("1032"))))
+                    text = shown->text().toStdString();
+        return shown != nullptr;
+    }));
     EXPECT_EQ(text, "生成了7个有序小文件。");
-    ASSERT_TRUE(Pump([&] { return !Shell().RunExists(); }, 10000)) << "waited for the box's end";
+    ASSERT_TRUE(PumpUntil("the box's end", [&] { return !Shell().RunExists(); }));
     const auto visibleBoxes = [] {
         int n = 0;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == "100" && w->isVisible()) ++n;
         return n;
     };
-    ASSERT_TRUE(Pump([&] { return visibleBoxes() == 0; }, 10000)) << "the box closed itself";
+    ASSERT_TRUE(PumpUntil("the box closed itself", [&] { return visibleBoxes() == 0; }));
 
     ASSERT_TRUE(Shell().StartRun([&] { Shell().ShowTimedBox(box, texts, 60000); }));
-    ASSERT_TRUE(Pump([&] { return visibleBoxes() == 1; }, 10000)) << "waited for the long box";
+    ASSERT_TRUE(PumpUntil("the long box", [&] { return visibleBoxes() == 1; }));
     ASSERT_TRUE(CloseWindow()) << "waited for the window to close";
     EXPECT_TRUE(Shell().RunFinished());
     EXPECT_EQ(visibleBoxes(), 0) << "closing the program closes its box";
@@ -215,22 +222,29 @@ TEST_F(ShellGui, TimedBoxClosesItselfAndClosingTheProgramClosesOne) {
 
 TEST(ShellGuiSetUp, SetUpEndsTheProgramWithItsExitCode) {
     RunFolder folder;
-    QtPlatform platform;
-    GenericShell shell(platform);
-    shell.endAtSetUp = 0;
-    std::string message;
-    AnswerMessageBox(&message);
-    shell.RunMainDialog();  // returns without a modal loop
-    EXPECT_EQ(message, "主串或模式串为空！");
-    EXPECT_EQ(platform.ExitCode(), 0);
-    EXPECT_FALSE(platform.MainWindow()->isVisible());
-
-    QtPlatform other;
-    GenericShell three(other);
-    three.endAtSetUp = 3;
-    AnswerMessageBox(&message);
-    three.RunMainDialog();
-    EXPECT_EQ(other.ExitCode(), 3);
+    ModalGuard guard;
+    for (int code : {0, 3}) {
+        QtPlatform platform;
+        GenericShell shell(platform);
+        shell.endAtSetUp = code;
+        // Shown during set-up, before the test can know the window it stands over.
+        std::string text;
+        Expectation box(
+            "the set-up's message box",
+            [](QWidget* w) {
+                return qobject_cast<QMessageBox*>(w) && w->windowTitle() == "Generic";
+            },
+            [&](QWidget* w) {
+                text = static_cast<QMessageBox*>(w)->text().toStdString();
+                static_cast<QMessageBox*>(w)->accept();
+            },
+            {}, std::source_location::current());
+        shell.RunMainDialog();  // returns without a modal loop of the main dialog
+        ASSERT_TRUE(box.Wait());
+        EXPECT_EQ(text, "主串或模式串为空！");
+        EXPECT_EQ(platform.ExitCode(), code);
+        EXPECT_FALSE(platform.MainWindow()->isVisible());
+    }
 }
 
 }  // namespace

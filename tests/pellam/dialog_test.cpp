@@ -84,7 +84,7 @@ TEST(PellamDialog, ButtonsAboutAndExit) {
     p.Automatic();
     p.fake.ScriptDialog(std::nullopt);
     p.dlg.OnCommand(IDC_DEMO);
-    ASSERT_TRUE(p.dlg.WaitForRunEnd());
+    ASSERT_TRUE(p.dlg.WaitForRunEnd()) << "waited for the run to end";
     EXPECT_EQ(p.fake.DialogsShown(), (std::vector<int>{100, 131}));
 
     EXPECT_FALSE(p.fake.Closed());

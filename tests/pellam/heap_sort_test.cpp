@@ -1,6 +1,7 @@
 // Heap sort runs of both kinds: the final records and rows, the listings and lines shown,
 // the pacing points, the children highlighted and the routes taken.
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -363,11 +364,12 @@ TEST(HeapSort, ManualRunStepsPointByPoint) {
     EXPECT_FALSE(p.fake.IsEnabled(IDC_READ_FILE));
     EXPECT_TRUE(p.fake.IsEnabled(IDC_NEXT));
     for (long point = 1; point <= 22; ++point) {
-        ASSERT_TRUE(p.dlg.WaitForManualPoint(point));
+        ASSERT_TRUE(p.dlg.WaitForManualPoint(point))
+            << "waited for the run to stop at pacing point " << point;
         ASSERT_FALSE(p.dlg.RunFinished()) << "point " << point;
         p.dlg.OnNextStep();
     }
-    ASSERT_TRUE(p.dlg.WaitForRunEnd());
+    ASSERT_TRUE(p.dlg.WaitForRunEnd()) << "waited for the run to end";
     EXPECT_EQ(p.dlg.Run().PacingPoints(), 22);
     EXPECT_TRUE(p.fake.IsEnabled(IDC_DEMO));
     EXPECT_TRUE(p.fake.IsEnabled(IDC_READ_FILE));

@@ -4,10 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +13,7 @@
 
 #include "pellam/pellam_dlg.h"
 #include "shell/fake/fake_platform.h"
+#include "tests/support/temp_folder.h"
 
 namespace pellam::testing {
 
@@ -27,17 +26,11 @@ inline std::string SourcePath(const std::string& rel) {
 // A data file of the given records in a folder of its own, removed with the object.
 class DataDir {
   public:
-    DataDir() {
-        std::string tpl = (std::filesystem::temp_directory_path() / "pellam-XXXXXX").string();
-        dir_ = mkdtemp(tpl.data());
-    }
-    ~DataDir() { std::filesystem::remove_all(dir_); }
     std::string Write(const Pairs& records, const std::string& name = "data.txt") {
-        const std::string path = dir_ + "/" + name;
-        std::ofstream out(path);
-        out << records.size() << "\n";
-        for (const auto& [key, info] : records) out << key << " " << info << "\n";
-        return path;
+        std::string text = std::to_string(records.size()) + "\n";
+        for (const auto& [key, info] : records)
+            text += std::to_string(key) + " " + std::to_string(info) + "\n";
+        return dir_.Write(name, text);
     }
     // Keys 1..n with otherinfo 1..n.
     std::string WriteCount(int n) {
@@ -47,7 +40,7 @@ class DataDir {
     }
 
   private:
-    std::string dir_;
+    demo::testing::TempFolder dir_{"pellam-test"};
 };
 
 struct Pellam {
@@ -88,7 +81,7 @@ struct Pellam {
     void RunToEnd(std::optional<int> kind) {
         Automatic();
         Start(kind);
-        ASSERT_TRUE(dlg.WaitForRunEnd());
+        ASSERT_TRUE(dlg.WaitForRunEnd()) << "waited for the run to end";
     }
 
     std::string CellText(int row, int col) const { return fake.Cell(IDC_LIST, row, col); }

@@ -44,7 +44,7 @@ TEST(TreeGeometry, InitialPictureAndEdgeEndPoints) {
     Pellam p;
     ASSERT_TRUE(p.Read(dir.WriteCount(10)));
     p.Start(kBigTop);
-    ASSERT_TRUE(p.dlg.WaitForManualPoint(1));
+    ASSERT_TRUE(p.dlg.WaitForManualPoint(1)) << "waited for the run to stop at pacing point " << 1;
     const auto all = p.fake.Events();
     const auto named = p.Named();
 
@@ -86,7 +86,7 @@ TEST(TreeGeometry, InitialPictureAndEdgeEndPoints) {
     EXPECT_TRUE(OfKind(named, "move").empty());
     EXPECT_TRUE(OfKind(named, "line").empty()) << "the worker waits before its first step";
     p.dlg.OnNextStep();
-    ASSERT_TRUE(p.dlg.WaitForManualPoint(2));
+    ASSERT_TRUE(p.dlg.WaitForManualPoint(2)) << "waited for the run to stop at pacing point " << 2;
     const auto lines2 = OfKind(p.Named(), "line");
     ASSERT_EQ(lines2.size(), 1u);
     EXPECT_EQ(lines2[0].GetInt("n"), 3);

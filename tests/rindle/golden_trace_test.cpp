@@ -2,6 +2,7 @@
 // by step against the animation's description before it was checked in; a difference here
 // is a change of what the student sees.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,15 +45,20 @@ TEST_P(GoldenTrace, MatchesLineByLine) {
     const std::filesystem::path dir =
         std::filesystem::path(DEMO_SOURCE_DIR) / "tests/rindle/golden";
 
-    // From the source folder, so that the runner finds text/.
-    const std::string command = "cd '" DEMO_SOURCE_DIR "' && '" + runner + "' rindle --data '" +
-                                (dir / g.data).string() + "' --sort " + std::to_string(g.sort);
+    // From the source folder, so that the runner finds text/; a run takes well under a second,
+    // so one that has not ended after a minute is stuck.
+    const std::string command = "cd '" DEMO_SOURCE_DIR "' && timeout -k 5 60 '" + runner +
+                                "' rindle --data '" + (dir / g.data).string() + "' --sort " +
+                                std::to_string(g.sort);
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
     char buf[4096];
     for (size_t got; (got = std::fread(buf, 1, sizeof buf, pipe)) > 0;) output.append(buf, got);
-    ASSERT_EQ(::pclose(pipe), 0) << command;
+    const int status = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    ASSERT_NE(WEXITSTATUS(status), 124) << "demo-trace did not end within 60 s: " << command;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << command;
 
     std::ifstream file(dir / g.expect);
     ASSERT_TRUE(file) << g.expect;

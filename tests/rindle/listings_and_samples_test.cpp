@@ -1,4 +1,8 @@
 // The shipped listing files and sample data files, read the way the program reads them.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "tests/rindle/rindle_rig.h"
 
 namespace rindle::testing {

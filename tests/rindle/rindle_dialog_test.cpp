@@ -178,7 +178,7 @@ TEST(RindleDataFile, RefusedFirstFileLeavesTheChooserDisabled) {
         SCOPED_TRACE(text.substr(0, 3));
         Rig rig;
         EXPECT_FALSE(rig.fake.Control(IDC_CHOOSE_SORT).enabled);
-        EXPECT_FALSE(rig.LoadFile(WriteDataFile(text)));
+        EXPECT_FALSE(rig.LoadFile(rig.WriteDataFile(text)));
         EXPECT_FALSE(rig.fake.Control(IDC_CHOOSE_SORT).enabled);
         EXPECT_EQ(rig.fake.Control(IDC_LIST_CAPTION).text, "L.r");
         EXPECT_EQ(rig.dlg.L.length, 0);
@@ -188,10 +188,10 @@ TEST(RindleDataFile, RefusedFirstFileLeavesTheChooserDisabled) {
 TEST(RindleDataFile, RefusalsNameWhatIsWrongAndChangeNothing) {
     Rig rig;
     ASSERT_TRUE(rig.Load(Records(4)));
-    const std::string fifo = WriteDataFile("") + ".fifo";
+    const std::string fifo = rig.WriteDataFile("") + ".fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string bad = WriteDataFile("2\n1 1\nx 2\n");
-    const std::string decimal = WriteDataFile("2\n1 1\n3.5 2\n");
+    const std::string bad = rig.WriteDataFile("2\n1 1\nx 2\n");
+    const std::string decimal = rig.WriteDataFile("2\n1 1\n3.5 2\n");
     struct Case {
         std::string path, message;
     } cases[] = {
@@ -270,7 +270,8 @@ TEST(RindleRun, ManualRunWaitsBeforeDrawingAndControlsFollowTheRun) {
         answer.radio = sort;
         rig.fake.ScriptDialog(answer);
         rig.dlg.OnChooseSort();
-        ASSERT_TRUE(rig.dlg.WaitForManualPoint(1));
+        ASSERT_TRUE(rig.dlg.WaitForManualPoint(1))
+            << "waited for the run to stop at pacing point " << 1;
 
         // Run, manual mode: only the mode button and "下一步" can be pressed.
         EXPECT_FALSE(rig.fake.Control(IDC_READ_FILE).enabled);
@@ -290,7 +291,8 @@ TEST(RindleRun, ManualRunWaitsBeforeDrawingAndControlsFollowTheRun) {
             drawn += (e.ev == "circle" || e.ev == "label" || e.ev == "move") ? 1 : 0;
         EXPECT_EQ(drawn, setUp);
         rig.dlg.OnNextStep();
-        ASSERT_TRUE(rig.dlg.WaitForManualPoint(2));
+        ASSERT_TRUE(rig.dlg.WaitForManualPoint(2))
+            << "waited for the run to stop at pacing point " << 2;
         EXPECT_GT(rig.fake.NamedEvents().size(), before.size());
 
         // Automatic: the run goes on by itself to its end.
@@ -298,7 +300,7 @@ TEST(RindleRun, ManualRunWaitsBeforeDrawingAndControlsFollowTheRun) {
         rig.dlg.OnToggleMode();
         EXPECT_FALSE(rig.fake.Control(IDC_NEXT).enabled);
         EXPECT_EQ(rig.fake.Control(IDC_MODE).text, "转为手动");
-        ASSERT_TRUE(rig.dlg.WaitForRunEnd());
+        ASSERT_TRUE(rig.dlg.WaitForRunEnd()) << "waited for the run to end";
         EXPECT_TRUE(rig.fake.Control(IDC_READ_FILE).enabled);
         EXPECT_TRUE(rig.fake.Control(IDC_CHOOSE_SORT).enabled);
         EXPECT_FALSE(rig.fake.Control(IDC_MODE).enabled);
@@ -320,7 +322,7 @@ TEST(RindleRun, AutomaticRunStartsWithNextDisabled) {
     rig.fake.ScriptDialog(answer);
     rig.fake.ClearEvents();
     rig.dlg.OnChooseSort();
-    ASSERT_TRUE(rig.dlg.WaitForRunEnd());
+    ASSERT_TRUE(rig.dlg.WaitForRunEnd()) << "waited for the run to end";
     const auto ev = rig.fake.NamedEvents();
     ASSERT_GE(ev.size(), 3u);
     EXPECT_EQ(ev[0].Json(), R"({"ev":"enable","id":1001,"on":false})");

@@ -2,12 +2,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -19,6 +16,7 @@
 #include "rindle/rindle_dlg.h"
 #include "shell/fake/fake_platform.h"
 #include "shell/format.h"
+#include "tests/support/temp_folder.h"
 
 namespace rindle::testing {
 
@@ -46,24 +44,16 @@ inline std::vector<int> KeysOf(const std::vector<Rec>& recs) {
     return out;
 }
 
-// Writes a data file (count line, then one pair per line) and returns its path.
-inline std::string WriteDataFile(const std::string& text) {
-    static std::atomic<int> serial{0};
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() /
-        ("rindle-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".txt");
-    std::ofstream(path) << text;
-    return path.string();
-}
-
 inline std::string DataText(const std::vector<Rec>& recs) {
     std::string text = std::to_string(recs.size()) + "\n";
     for (const Rec& r : recs) text += std::to_string(r.key) + " " + std::to_string(r.info) + "\n";
     return text;
 }
 
-// The dialog after set-up, in the source folder so that text/ holds the listings.
+// The dialog after set-up, in the source folder so that text/ holds the listings. The data
+// files it reads are written to a temporary folder of its own, removed with it.
 struct Rig {
+    demo::testing::TempFolder files{"rindle-test"};
     demo::FakePlatform fake;
     CRindleDlg dlg;
 
@@ -86,6 +76,11 @@ struct Rig {
     }
     bool Load(const std::vector<Rec>& recs) { return LoadFile(WriteDataFile(DataText(recs))); }
 
+    // Writes a data file (count line, then one pair per line) and returns its path.
+    std::string WriteDataFile(const std::string& text) {
+        return files.Write("data-" + std::to_string(written_++) + ".txt", text);
+    }
+
     // Presses "选择排序算法", answers the chooser (nullopt: Esc) and lets the run go to its
     // end without pauses. Returns the named events from the press on.
     std::vector<demo::TraceEvent> Run(std::optional<int> choice) {
@@ -100,7 +95,7 @@ struct Rig {
             fake.ScriptDialog(std::nullopt);
         }
         dlg.OnChooseSort();
-        EXPECT_TRUE(dlg.WaitForRunEnd());
+        EXPECT_TRUE(dlg.WaitForRunEnd()) << "waited for the run to end";
         return fake.NamedEvents();
     }
 
@@ -113,6 +108,9 @@ struct Rig {
         return -1;
     }
     std::string Status() const { return fake.Control(IDC_STATUS).text; }
+
+  private:
+    int written_ = 0;
 };
 
 // --- readers over the named events --------------------------------------------------------

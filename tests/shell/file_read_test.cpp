@@ -10,7 +10,7 @@
 #include <future>
 #include <thread>
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 namespace demo::testing {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 using Status = FileRead::Status;
 
 TEST(FileRead, ReadsUpToTheBoundAndSaysWhenMoreFollows) {
-    TempDir dir;
+    TempFolder dir{"demo-shell"};
     const std::string path = dir.Write("ten.txt", "0123456789");
     struct Case {
         size_t bound;
@@ -40,7 +40,7 @@ TEST(FileRead, ReadsUpToTheBoundAndSaysWhenMoreFollows) {
 }
 
 TEST(FileRead, OnlyRegularFilesAreRead) {
-    TempDir dir;
+    TempFolder dir{"demo-shell"};
     const auto p = dir.Path();
     std::filesystem::create_symlink("/dev/zero", p / "zero");
     std::filesystem::create_symlink("/dev/urandom", p / "urandom");
@@ -71,7 +71,7 @@ TEST(FileRead, OnlyRegularFilesAreRead) {
 }
 
 TEST(FileRead, FifoWithoutWriterIsRefusedAtOnce) {
-    TempDir dir;
+    TempFolder dir{"demo-shell"};
     const std::string fifo = (dir.Path() / "fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     auto read = std::async(std::launch::async, [&] { return ReadFileBounded(fifo, 100).status; });
@@ -85,7 +85,7 @@ TEST(FileRead, FifoWithoutWriterIsRefusedAtOnce) {
 }
 
 TEST(FileRead, SparseGigabyteIsCutAtTheBound) {
-    TempDir dir;
+    TempFolder dir{"demo-shell"};
     const std::string path = dir.Write("big.txt", "5\n49 1\n");
     std::filesystem::resize_file(path, std::uintmax_t{1} << 30);
     const FileRead r = ReadFileBounded(path, 1 << 20);
@@ -96,7 +96,7 @@ TEST(FileRead, SparseGigabyteIsCutAtTheBound) {
 }
 
 TEST(FileRead, RegularFileReadsInPieces) {
-    TempDir dir;
+    TempFolder dir{"demo-shell"};
     RegularFile file(dir.Write("abc.txt", "abcdefg"));
     ASSERT_EQ(file.Status(), Status::Ok);
     std::string out;

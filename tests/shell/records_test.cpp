@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "shell/format.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_shell.h"
 
 namespace demo::testing {
@@ -150,7 +150,7 @@ TEST(DataFile, MessagesNameTheFileAndTheFault) {
 
 class LoadDataFileTest : public ::testing::Test {
   protected:
-    TempDir dir;
+    TempFolder dir{"demo-shell"};
 };
 
 TEST_F(LoadDataFileTest, ReadsOnlyWhatTheRecordsNeed) {
@@ -213,7 +213,7 @@ class ReadDataFileTest : public ::testing::Test {
         return s;
     }
 
-    TempDir temp;
+    TempFolder temp{"demo-shell"};
     const std::filesystem::path& dir = temp.Path();
     FakePlatform fake;
     TestShell shell{fake};

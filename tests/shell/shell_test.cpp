@@ -12,7 +12,7 @@
 
 #include "shell/fake/fake_platform.h"
 #include "tests/support/generic_shell.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_shell.h"
 
 namespace demo::testing {
@@ -36,7 +36,7 @@ int LinesIn(const std::string& file) {
 }
 
 struct Generic {
-    TempDir dir;
+    TempFolder dir{"demo-shell"};
     FakePlatform fake;
     GenericShell shell{fake};
     Generic() {
@@ -280,7 +280,7 @@ TEST(ShellTimedBox, ClosingTheProgramEndsTheRunThatShowsOne) {
 }
 
 TEST(ShellListing, AListingThatIsNoRegularFileShowsOneLineAndNeverBlocks) {
-    TempDir dir;
+    TempFolder dir{"demo-shell"};
     std::filesystem::create_directories(dir.Path() / "text" / "zheban");
     ASSERT_EQ(::mkfifo((dir.Path() / "text" / "HeapAdjust").c_str(), 0600), 0);
     const auto old = std::filesystem::current_path();
