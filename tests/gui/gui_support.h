@@ -44,7 +44,7 @@
 
 #include "shell/demo_shell.h"
 #include "shell/qt/qt_platform.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/run_folder.h"
 
 namespace demo::gui {
 
@@ -54,25 +54,7 @@ constexpr int kModalDeadlineMs = 10000;
 // The longest wait for the program's own work: a run to its end, a pacing point.
 constexpr int kWaitMs = 30000;
 
-// A temporary working folder holding a copy of the listing files, made current.
-class RunFolder {
-  public:
-    RunFolder() : dir_("demo-gui") {
-        std::filesystem::copy(std::filesystem::path(DEMO_SOURCE_DIR) / "text", dir_.Path() / "text",
-                              std::filesystem::copy_options::recursive);
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.Path());
-    }
-    ~RunFolder() { std::filesystem::current_path(old_); }
-    // Writes a data file; returns its absolute path.
-    std::string Write(const std::string& name, const std::string& text) {
-        return dir_.Write(name, text);
-    }
-
-  private:
-    demo::testing::TempFolder dir_;
-    std::filesystem::path old_;
-};
+using demo::testing::RunFolder;
 
 // One turn of the event loop, with a short sleep so that waiting costs little.
 inline void PumpOnce() {

@@ -13,7 +13,7 @@
 
 #include "pellam/pellam_dlg.h"
 #include "shell/fake/fake_platform.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/run_folder.h"
 
 namespace pellam::testing {
 
@@ -44,12 +44,12 @@ class DataDir {
 };
 
 struct Pellam {
+    demo::testing::RunFolder folder;  // with the listings, made current
     demo::FakePlatform fake;
     CPellamDlg dlg{fake};
 
     // Set up in manual mode, as the program starts.
     explicit Pellam(demo::Size client = {1024, 700}) : fake(client, {client.w, client.h + 68}) {
-        std::filesystem::current_path(DEMO_SOURCE_DIR);
         dlg.RunMainDialog();
     }
 

@@ -16,7 +16,7 @@
 #include "rindle/rindle_dlg.h"
 #include "shell/fake/fake_platform.h"
 #include "shell/format.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/run_folder.h"
 
 namespace rindle::testing {
 
@@ -50,16 +50,15 @@ inline std::string DataText(const std::vector<Rec>& recs) {
     return text;
 }
 
-// The dialog after set-up, in the source folder so that text/ holds the listings. The data
-// files it reads are written to a temporary folder of its own, removed with it.
+// The dialog after set-up, in a run folder of its own with the listings; the data files it
+// reads are written there too, and go with it.
 struct Rig {
-    demo::testing::TempFolder files{"rindle-test"};
+    demo::testing::RunFolder files;
     demo::FakePlatform fake;
     CRindleDlg dlg;
 
     explicit Rig(demo::Size client = {1024, 700}, demo::Size screen = {1024, 768})
         : fake(client, screen), dlg(fake) {
-        std::filesystem::current_path(DEMO_SOURCE_DIR);
         dlg.RunMainDialog();
     }
 

@@ -12,7 +12,7 @@
 
 #include "shell/fake/fake_platform.h"
 #include "tests/support/generic_shell.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/run_folder.h"
 #include "tests/support/test_shell.h"
 
 namespace demo::testing {
@@ -280,15 +280,14 @@ TEST(ShellTimedBox, ClosingTheProgramEndsTheRunThatShowsOne) {
 }
 
 TEST(ShellListing, AListingThatIsNoRegularFileShowsOneLineAndNeverBlocks) {
-    TempFolder dir{"demo-shell"};
+    RunFolder dir;
+    std::filesystem::remove(dir.Path() / "text" / "zheban");
     std::filesystem::create_directories(dir.Path() / "text" / "zheban");
+    std::filesystem::remove(dir.Path() / "text" / "HeapAdjust");
     ASSERT_EQ(::mkfifo((dir.Path() / "text" / "HeapAdjust").c_str(), 0600), 0);
-    const auto old = std::filesystem::current_path();
-    std::filesystem::current_path(dir.Path());
     FakePlatform fake;
     TestShell shell(fake);
     shell.RunMainDialog();
-    std::filesystem::current_path(old);
     for (const std::string name : {"/HeapAdjust", "/zheban", "/missing"}) {
         shell.LoadListing(name);
         const FakeControl box = fake.Control(1017);
