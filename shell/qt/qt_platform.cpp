@@ -1,6 +1,8 @@
 #include "shell/qt/qt_platform.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QContextMenuEvent>
@@ -9,6 +11,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,7 +27,10 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "shell/qt/qt_resources.h"
 
@@ -127,6 +133,91 @@ class RecordTable : public QTableWidget {
     std::map<int, QColor> rowColours;
 };
 
+// A static text that always shows its whole text. Where the dialog's font makes it wider
+// than the label, it gets a smaller size, down to the size of an ordinary dialog's text;
+// where even that is too wide, two lines if the label is high enough.
+class FitLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+    static constexpr int kMinPixels = 12;  // 9 points
+
+    void Fit() {
+        const QFont base = parentWidget() ? parentWidget()->font() : font();
+        const int basePx = base.pixelSize() > 0 ? base.pixelSize() : QFontInfo(base).pixelSize();
+        const QRect room = contentsRect();
+        const QString s = text();
+        QFont f = base;
+        bool wrap = false;
+        int px = basePx;
+        for (; px > kMinPixels; --px) {
+            f.setPixelSize(px);
+            if (QFontMetrics(f).horizontalAdvance(s) <= room.width()) break;
+        }
+        f.setPixelSize(px);
+        if (QFontMetrics(f).horizontalAdvance(s) > room.width()) {
+            wrap = true;  // the smallest size if no two lines fit either
+            for (int p2 = basePx; p2 >= kMinPixels; --p2) {
+                f.setPixelSize(p2);
+                const QRect need = QFontMetrics(f).boundingRect(QRect(0, 0, room.width(), INT_MAX),
+                                                                Qt::TextWordWrap | alignment(), s);
+                if (need.height() <= room.height() && need.width() <= room.width()) break;
+            }
+        }
+        if (px == basePx && !wrap) f = base;
+        if (font() != f) setFont(f);
+        if (wordWrap() != wrap) setWordWrap(wrap);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        Fit();
+    }
+};
+
+// The label whose text names a list (the caption just above it), as a property of the label.
+constexpr const char* kNamesList = "demoNamesList";
+
+// A control about to be disabled or hidden while it has the focus gives the focus to its
+// window: Qt would hand it to the next control, which may be 退出, so that the student's next
+// Space would end the program.
+void ParkFocus(QWidget* w) {
+    QWidget* win = w->window();
+    QWidget* f = win->focusWidget();
+    if (f && f != win && (f == w || w->isAncestorOf(f))) win->setFocus(Qt::OtherFocusReason);
+}
+
+// The main window's node on the accessibility tree: its controls, and the window menu while
+// it is open (Qt leaves popups out of their parent's children).
+class MainWindowAccessible : public QAccessibleWidget {
+  public:
+    explicit MainWindowAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Dialog) {}
+    int childCount() const override { return QAccessibleWidget::childCount() + (Menu() ? 1 : 0); }
+    QAccessibleInterface* child(int index) const override {
+        QMenu* menu = Menu();
+        if (menu && index == QAccessibleWidget::childCount())
+            return QAccessible::queryAccessibleInterface(menu);
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override {
+        QMenu* menu = Menu();
+        if (menu && c && c->object() == menu) return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(c);
+    }
+
+  private:
+    QMenu* Menu() const {
+        for (QMenu* m : widget()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+            if (m->isVisible()) return m;
+        return nullptr;
+    }
+};
+
+QAccessibleInterface* MainWindowAccessibleFactory(const QString&, QObject* object) {
+    if (auto* w = dynamic_cast<QtMainWindow*>(object)) return new MainWindowAccessible(w);
+    return nullptr;
+}
+
 }  // namespace
 
 // ----- the main window ----------------------------------------------------------------------
@@ -137,11 +228,34 @@ QtMainWindow::QtMainWindow(QtPlatform& platform, DialogHost& host)
       platform_(platform),
       host_(host) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    static const bool factory = [] {
+        QAccessible::installFactory(MainWindowAccessibleFactory);
+        return true;
+    }();
+    (void)factory;
 }
 
 void QtMainWindow::paintEvent(QPaintEvent* e) {
-    QPainter p(this);
-    platform_.PaintCanvas(p, e->rect(), isMinimized());
+    {
+        QPainter p(this);
+        platform_.PaintCanvas(p, e->rect(), isMinimized());
+    }
+    if (painted_) return;
+    painted_ = true;
+    // For the start benchmark: the time at which the first frame has gone to the screen (the
+    // queued call runs once this paint and its flush are done).
+    if (std::getenv("DEMO_FIRST_PAINT_STAMP")) {
+        QMetaObject::invokeMethod(
+            this,
+            [] {
+                timespec ts{};
+                clock_gettime(CLOCK_MONOTONIC, &ts);
+                std::printf("first-paint %lld\n",
+                            static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+                std::fflush(stdout);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void QtMainWindow::changeEvent(QEvent* e) {
@@ -150,17 +264,52 @@ void QtMainWindow::changeEvent(QEvent* e) {
         if ((windowState() & Qt::WindowMinimized) && !(change->oldState() & Qt::WindowMinimized) &&
             platform_.initialized_ && !closingBegun_)
             host_.OnMinimize();
+        // The window has no restored size (a window manager may offer "restore" all the
+        // same, or un-maximize on a double click on the title bar): it goes back to maximized.
+        const auto kept = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+        if (!(windowState() & kept) && platform_.initialized_ && !closingBegun_) {
+            QTimer::singleShot(0, this, [this] {
+                if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) &&
+                    !closingBegun_)
+                    setWindowState(windowState() | Qt::WindowMaximized);
+            });
+        }
     }
     QDialog::changeEvent(e);
 }
 
 void QtMainWindow::contextMenuEvent(QContextMenuEvent* e) {
+    OpenWindowMenu(e->globalPos());
+}
+
+void QtMainWindow::OpenWindowMenu(const QPoint& globalPos) {
     const std::string entry = host_.AboutEntryText();
     if (entry.empty() || closingBegun_) return;
     QMenu menu(this);
     QAction* about = menu.addAction(Q(entry));
     about->setObjectName("IDM_ABOUTBOX");
-    if (menu.exec(e->globalPos()) == about) host_.OnAboutEntry();
+    if (menu.exec(globalPos) == about) host_.OnAboutEntry();
+}
+
+void QtMainWindow::keyPressEvent(QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        // Enter presses the focused button. Elsewhere it does nothing: the buttons are no
+        // default buttons, so that Enter can never end the program unasked.
+        auto* b = qobject_cast<QAbstractButton*>(focusWidget());
+        if (b && b->window() == this && b->isEnabled() && b->isVisible()) b->click();
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_F10 && mods == Qt::ShiftModifier) {
+        // As the Menu key: at the focused control, or in the middle of the window.
+        QWidget* f = focusWidget();
+        OpenWindowMenu(f && f != this ? f->mapToGlobal(f->rect().center())
+                                      : mapToGlobal(rect().center()));
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void QtMainWindow::done(int result) {
@@ -246,7 +395,7 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
             }
             case ControlKind::Static:
             case ControlKind::StaticCentred: {
-                auto* l = new QLabel(text, window_);
+                auto* l = new FitLabel(text, window_);
                 l->setAlignment(c.kind == ControlKind::StaticCentred
                                     ? Qt::AlignCenter
                                     : Qt::AlignLeft | Qt::AlignVCenter);
@@ -296,9 +445,11 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
     }
 
     // Maximized over the screen's available area; a bare X server has no window manager to
-    // do it, so the geometry is set first.
+    // do it, so the geometry is set first. Nothing is painted before set-up has placed the
+    // controls and made the canvas: the first frame shown is the finished dialog.
     QScreen* screen = QGuiApplication::primaryScreen();
     window_->setGeometry(screen->availableGeometry());
+    window_->setUpdatesEnabled(false);
     window_->showMaximized();
     QElapsedTimer t;
     t.start();
@@ -306,6 +457,8 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents();
     client_ = {window_->width(), window_->height()};
+    // Fixed at the maximized size: there is no other size to restore or resize to.
+    window_->setFixedSize(client_.w, client_.h);
     {
         std::lock_guard lk(canvasMu_);
         canvas_ = QImage(client_.w, client_.h, QImage::Format_RGB32);
@@ -313,7 +466,22 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
     }
     host.OnInitDialog();
     initialized_ = true;
-    window_->update();
+
+    // A list is named by the caption just above it, and the name follows the caption.
+    for (const auto& [id, list] : widgets_) {
+        if (!qobject_cast<QAbstractItemView*>(list)) continue;
+        const QRect g = list->geometry();
+        for (const auto& [labelId, w] : widgets_) {
+            auto* label = qobject_cast<QLabel*>(w);
+            const QRect lg = w->geometry();
+            if (!label || std::abs(lg.bottom() + 1 - g.top()) > 2 || lg.right() < g.left() ||
+                g.right() < lg.left())
+                continue;
+            label->setProperty(kNamesList, QVariant::fromValue<QObject*>(list));
+            list->setAccessibleName(label->text());
+        }
+    }
+    window_->setUpdatesEnabled(true);
 }
 
 void QtPlatform::RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background) {
@@ -507,6 +675,9 @@ void QtPlatform::SetText(int id, std::string_view text) {
             b->setText(s);
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
             l->setText(s);
+            if (auto* fit = dynamic_cast<FitLabel*>(l)) fit->Fit();
+            if (auto* list = qobject_cast<QWidget*>(l->property(kNamesList).value<QObject*>()))
+                list->setAccessibleName(s);
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             e->setText(s);
         } else {
@@ -531,7 +702,10 @@ std::string QtPlatform::GetText(int id) {
 
 void QtPlatform::Enable(int id, bool on) {
     Invoke([&] {
-        if (QWidget* w = Widget(id)) w->setEnabled(on);
+        QWidget* w = Widget(id);
+        if (!w) return;
+        if (!on) ParkFocus(w);
+        w->setEnabled(on);
     });
 }
 
@@ -545,7 +719,10 @@ bool QtPlatform::IsEnabled(int id) {
 
 void QtPlatform::Show(int id, bool on) {
     Invoke([&] {
-        if (QWidget* w = Widget(id)) w->setVisible(on);
+        QWidget* w = Widget(id);
+        if (!w) return;
+        if (!on) ParkFocus(w);
+        w->setVisible(on);
     });
 }
 
