@@ -349,8 +349,10 @@ void QtMainWindow::changeEvent(QEvent* e) {
         if (!(windowState() & kept) && platform_.initialized_ && !closingBegun_) {
             QTimer::singleShot(0, this, [this] {
                 if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) &&
-                    !closingBegun_)
+                    !closingBegun_) {
                     setWindowState(windowState() | Qt::WindowMaximized);
+                    if (QScreen* s = screen()) move(s->availableGeometry().topLeft());
+                }
             });
         }
     }
@@ -536,8 +538,12 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents();
     client_ = {window_->width(), window_->height()};
-    // Fixed at the maximized size: there is no other size to restore or resize to.
+    // Fixed at the maximized size: there is no other size to restore or resize to. A window
+    // manager may then take away maximizing (openbox does) and put the window back where it
+    // was before, its title bar above the screen: the frame goes to the available area's
+    // corner, so the window still covers exactly that area.
     window_->setFixedSize(client_.w, client_.h);
+    window_->move(screen->availableGeometry().topLeft());
     {
         std::lock_guard lk(canvasMu_);
         canvas_ = QImage(client_.w, client_.h, QImage::Format_RGB32);
