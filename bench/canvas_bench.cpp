@@ -34,6 +34,9 @@ void BM_QtMoveFrame(benchmark::State& state) {
     }
     // Every frame is shown by a paint, or it was not measured whole.
     if (painter.Paints() < state.iterations()) state.SkipWithError("fewer paints than frames");
+    // Above 1 where the GUI thread painted part of a frame on its own while it was drawn.
+    state.counters["paints_per_frame"] =
+        static_cast<double>(painter.Paints()) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_QtMoveFrame)
     ->Unit(benchmark::kMicrosecond)

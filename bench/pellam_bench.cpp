@@ -60,6 +60,9 @@ void BM_PellamMoveFrameAndEdgesQt(benchmark::State& state) {
         forth = !forth;
     }
     if (painter.Paints() < state.iterations()) state.SkipWithError("fewer paints than frames");
+    // Above 1 where the GUI thread painted part of a frame on its own while it was drawn.
+    state.counters["paints_per_frame"] =
+        static_cast<double>(painter.Paints()) / static_cast<double>(state.iterations());
     state.counters["edges"] = dlg.edgeCount - 1;
 }
 BENCHMARK(BM_PellamMoveFrameAndEdgesQt)
