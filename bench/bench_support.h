@@ -40,6 +40,22 @@ class CountingQtPlatform : public demo::QtPlatform {
     std::atomic<long> moveFrames{0};
 };
 
+// The GUI thread's part of a frame: Paint(), called from the benchmark's thread after drawing,
+// runs the update requests that the drawing has posted and the paint of the window they lead
+// to, and waits for it. Counts the window's paints, also those the GUI thread ran by itself.
+class FramePainter : public QObject {
+  public:
+    explicit FramePainter(QWidget* window);
+    ~FramePainter() override;
+    void Paint();
+    long Paints() const { return paints_.load(); }
+    bool eventFilter(QObject*, QEvent* e) override;
+
+  private:
+    QWidget* window_;
+    std::atomic<long> paints_{0};
+};
+
 // Keeps a program open until the session ends; `close` runs on the GUI thread after the
 // event loop has stopped, before the application is destroyed.
 void KeepUntilExit(std::function<void()> close);

@@ -9,7 +9,8 @@ namespace {
 using rindle::CRindleDlg;
 
 // One frame: erase the circle, redraw the start it still overlaps, draw the circle and its key
-// at the new place. Back and forth between two neighbouring slots.
+// at the new place, then the GUI thread's paint that shows it. Back and forth between two
+// neighbouring slots.
 void BM_QtMoveFrame(benchmark::State& state) {
     auto* r = bench::Rindle(state);
     if (!r) return;
@@ -18,6 +19,7 @@ void BM_QtMoveFrame(benchmark::State& state) {
         state.SkipWithError("slider not at 0");
         return;
     }
+    bench::FramePainter painter(r->platform.MainWindow());
     const int y = 2 * dlg.Geo().AreaHeight / 3;
     const int x0 = dlg.Geo().AreaWidth / 2, x1 = x0 + 40;
     bool forth = true;
@@ -27,8 +29,14 @@ void BM_QtMoveFrame(benchmark::State& state) {
         } else {
             dlg.AnimateRecordMove(x1, y, x0, y, demo::kSorted, 49, 1, false);
         }
+        painter.Paint();
         forth = !forth;
     }
+    // Every frame is shown by a paint, or it was not measured whole.
+    if (painter.Paints() < state.iterations()) state.SkipWithError("fewer paints than frames");
+    // Above 1 where the GUI thread painted part of a frame on its own while it was drawn.
+    state.counters["paints_per_frame"] =
+        static_cast<double>(painter.Paints()) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_QtMoveFrame)
     ->Unit(benchmark::kMicrosecond)

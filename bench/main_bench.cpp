@@ -92,6 +92,31 @@ void AnswerChooser(int radioId) {
     });
 }
 
+FramePainter::FramePainter(QWidget* window) : window_(window) {
+    // A filter sees only events of objects of its own thread.
+    moveToThread(window->thread());
+    OnGui([this] { window_->installEventFilter(this); });
+}
+
+FramePainter::~FramePainter() {
+    OnGui([this] { window_->removeEventFilter(this); });
+}
+
+bool FramePainter::eventFilter(QObject*, QEvent* e) {
+    if (e->type() == QEvent::Paint) ++paints_;
+    return false;
+}
+
+void FramePainter::Paint() {
+    OnGui([this] {
+        // The drawing's update requests were posted before this call: they have run, and the
+        // paint they asked for runs now, with its flush to the screen (unless the GUI thread
+        // has already painted it meanwhile).
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(window_, QEvent::UpdateRequest);
+    });
+}
+
 void CountingQtPlatform::Trace(const demo::TraceEvent& ev) {
     if (ev.ev == "move") moveFrames += static_cast<long>(ev.GetInt("frames"));
 }

@@ -29,7 +29,7 @@ bench::SharedProgram<CPellamDlg>* Pellam(benchmark::State& state) {
 }
 
 // One frame of node 20 moving onto its parent's place and back, then all 19 edges drawn
-// again, as every route between nodes ends.
+// again, as every route between nodes ends, then the GUI thread's paint that shows it.
 void BM_PellamMoveFrameAndEdgesQt(benchmark::State& state) {
     auto* p = Pellam(state);
     if (!p) return;
@@ -45,6 +45,7 @@ void BM_PellamMoveFrameAndEdgesQt(benchmark::State& state) {
     dlg.ShowInitialTree();
     const demo::Record& child = dlg.WorkCopy.r[20];
     const demo::Record& parent = dlg.WorkCopy.r[10];
+    bench::FramePainter painter(p->platform.MainWindow());
     bool forth = true;
     for (auto _ : state) {
         if (forth) {
@@ -55,8 +56,13 @@ void BM_PellamMoveFrameAndEdgesQt(benchmark::State& state) {
                                   1, false);
         }
         dlg.RedrawTreeEdges();
+        painter.Paint();
         forth = !forth;
     }
+    if (painter.Paints() < state.iterations()) state.SkipWithError("fewer paints than frames");
+    // Above 1 where the GUI thread painted part of a frame on its own while it was drawn.
+    state.counters["paints_per_frame"] =
+        static_cast<double>(painter.Paints()) / static_cast<double>(state.iterations());
     state.counters["edges"] = dlg.edgeCount - 1;
 }
 BENCHMARK(BM_PellamMoveFrameAndEdgesQt)

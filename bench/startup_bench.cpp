@@ -1,27 +1,28 @@
-// From start to the first paint of Rindle's set-up dialog, whose legend is drawn by its
-// first paint: in this process (the dialog built, shown and painted), and as a real process
-// start of the `rindle` program, watched from outside through Qt's VNC platform, which shows
-// the screen to any VNC client. The program itself is not changed: the platform is chosen
-// through Qt's own QT_QPA_PLATFORM.
-#include <arpa/inet.h>
+// From start to the first paint of a program's set-up dialog: in this process (the dialog
+// built, shown and painted), and as real process starts of `rindle` and `pellam` on the X11
+// platform under an Xvfb server of 1024 x 768, beside the same start of a bare Qt window with
+// the same kinds of controls and Chinese text (bench_bare_window), so that the programs'
+// start is read against Qt's own. A started program tells when its first frame went to the
+// screen: with DEMO_FIRST_PAINT_STAMP set it prints the monotonic clock then, and does
+// nothing else differently.
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "bench/bench_support.h"
@@ -93,148 +94,50 @@ BENCHMARK(BM_InProcessStartToFirstPaint)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Just enough of a VNC (RFB 3.3) client to read one pixel of the screen.
-class VncProbe {
-  public:
-    ~VncProbe() {
-        if (fd_ >= 0) close(fd_);
+// Reads one line from fd until the deadline; empty on time-out or end of file.
+std::string ReadLine(int fd, Clock::time_point deadline) {
+    std::string line;
+    char c = 0;
+    while (Clock::now() < deadline) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd pfd{fd, POLLIN, 0};
+        if (poll(&pfd, 1, static_cast<int>(std::max<long long>(1, left.count()))) <= 0) continue;
+        if (read(fd, &c, 1) != 1) return "";
+        if (c == '\n') return line;
+        line += c;
     }
-    bool Connect(int port) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return true;
-        close(fd_);
-        fd_ = -1;
-        return false;
-    }
-    // Version, no security, shared, then 32-bit little-endian 0x00RRGGBB pixels, raw encoding.
-    bool Handshake(Clock::time_point deadline) {
-        unsigned char buf[24];
-        if (!Read(buf, 12, deadline) || std::memcmp(buf, "RFB ", 4) != 0) return false;
-        if (!Write("RFB 003.003\n", 12)) return false;
-        if (!Read(buf, 4, deadline) || U32(buf) != 1) return false;
-        const unsigned char shared = 1;
-        if (!Write(&shared, 1)) return false;
-        if (!Read(buf, 24, deadline)) return false;
-        width_ = U16(buf);
-        height_ = U16(buf + 2);
-        std::string name(U32(buf + 20), '\0');
-        if (!name.empty() && !Read(name.data(), name.size(), deadline)) return false;
-        const unsigned char format[20] = {0, 0,   0, 0,   32, 24, 0, 1, 0, 255,
-                                          0, 255, 0, 255, 16, 8,  0, 0, 0, 0};
-        const unsigned char encodings[8] = {2, 0, 0, 1, 0, 0, 0, 0};
-        return Write(format, sizeof format) && Write(encodings, sizeof encodings);
-    }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    // The pixel at (x, y) as the screen shows it now.
-    bool Pixel(int x, int y, demo::Rgb& rgb, Clock::time_point deadline) {
-        const unsigned char request[10] = {3, 0, Hi(x), Lo(x), Hi(y), Lo(y), 0, 1, 0, 1};
-        if (!Write(request, sizeof request)) return false;
-        bool found = false;
-        for (;;) {
-            unsigned char type = 0;
-            if (!Read(&type, 1, deadline)) return false;
-            unsigned char h[16];
-            if (type == 0) {  // frame buffer update
-                if (!Read(h, 3, deadline)) return false;
-                const int rects = U16(h + 1);
-                for (int k = 0; k < rects; ++k) {
-                    if (!Read(h, 12, deadline)) return false;
-                    const int rx = U16(h), ry = U16(h + 2), rw = U16(h + 4), rh = U16(h + 6);
-                    if (U32(h + 8) != 0) return false;  // only raw was offered
-                    std::vector<unsigned char> px(static_cast<size_t>(rw) * rh * 4);
-                    if (!px.empty() && !Read(px.data(), px.size(), deadline)) return false;
-                    if (x >= rx && x < rx + rw && y >= ry && y < ry + rh) {
-                        const unsigned char* p =
-                            &px[(static_cast<size_t>(y - ry) * rw + (x - rx)) * 4];
-                        rgb = demo::MakeRgb(p[2], p[1], p[0]);
-                        found = true;
-                    }
-                }
-                if (found) return true;
-            } else if (type == 1) {  // colour map entries
-                if (!Read(h, 5, deadline)) return false;
-                std::vector<unsigned char> skip(static_cast<size_t>(U16(h + 3)) * 6);
-                if (!skip.empty() && !Read(skip.data(), skip.size(), deadline)) return false;
-            } else if (type == 2) {  // bell
-            } else if (type == 3) {  // cut text
-                if (!Read(h, 7, deadline)) return false;
-                std::vector<unsigned char> skip(U32(h + 3));
-                if (!skip.empty() && !Read(skip.data(), skip.size(), deadline)) return false;
-            } else {
-                return false;
-            }
-        }
-    }
-
-  private:
-    static int U16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
-    static uint32_t U32(const unsigned char* p) {
-        return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-    }
-    static unsigned char Hi(int v) { return static_cast<unsigned char>((v >> 8) & 0xFF); }
-    static unsigned char Lo(int v) { return static_cast<unsigned char>(v & 0xFF); }
-    bool Read(void* out, size_t n, Clock::time_point deadline) {
-        auto* p = static_cast<char*>(out);
-        while (n > 0) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0) return false;
-            pollfd pfd{fd_, POLLIN, 0};
-            if (poll(&pfd, 1, static_cast<int>(left.count())) <= 0) continue;
-            const ssize_t got = read(fd_, p, n);
-            if (got <= 0) return false;
-            p += got;
-            n -= static_cast<size_t>(got);
-        }
-        return true;
-    }
-    bool Write(const void* data, size_t n) {
-        return send(fd_, data, n, MSG_NOSIGNAL) == static_cast<ssize_t>(n);
-    }
-
-    int fd_ = -1;
-    int width_ = 0, height_ = 0;
-};
-
-int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = -1;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    close(fd);
-    return port;
+    return "";
 }
 
-// Starts `program` on a VNC screen of 1024 x 768 at `port`, from the current folder.
-pid_t Spawn(const std::string& program, int port, const std::string& errFile) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0) env.emplace_back(*e);
-    env.push_back("QT_QPA_PLATFORM=vnc:size=1024x768:port=" + std::to_string(port));
-    std::vector<char*> envp;
-    for (std::string& s : env) envp.push_back(s.data());
+// Spawns argv with stdout into `out` (a pipe's write end) and stderr into errFile, `env`
+// added to this process's environment less the variables it names.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int out,
+            const std::string& errFile) {
+    std::vector<std::string> all;
+    for (char** e = environ; *e; ++e) {
+        const std::string kv = *e;
+        const bool replaced = std::any_of(env.begin(), env.end(), [&](const std::string& v) {
+            return kv.compare(0, v.find('=') + 1, v, 0, v.find('=') + 1) == 0;
+        });
+        if (!replaced) all.push_back(kv);
+    }
+    all.insert(all.end(), env.begin(), env.end());
+    std::vector<char*> envp, argv;
+    for (std::string& s : all) envp.push_back(s.data());
     envp.push_back(nullptr);
-    std::string arg0 = program;
-    char* argv[] = {arg0.data(), nullptr};
+    std::vector<std::string> argCopy = args;
+    for (std::string& s : argCopy) argv.push_back(s.data());
+    argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -245,66 +148,152 @@ void Stop(pid_t pid) {
     waitpid(pid, &status, 0);
 }
 
-// The real program: process start, libraries, Qt, fonts, the dialog, its first paint, until
-// the screen shows the legend. Also its resident memory at that moment.
-void BM_ProcessStartToFirstPaint(benchmark::State& state) {
-    const std::filesystem::path program =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "rindle";
+// An Xvfb server of 1024 x 768 for the whole session, on a display number it picks itself;
+// empty if it could not be started.
+const std::string& XDisplay() {
+    static const std::string display = [] {
+        int fds[2];
+        if (pipe(fds) != 0) return std::string();
+        const std::string err = bench::ScratchDir() + "/xvfb-stderr.txt";
+        const pid_t pid = Spawn({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24",
+                                 "-nolisten", "tcp", "-noreset"},
+                                {}, fds[1], err);
+        close(fds[1]);
+        const std::string number =
+            pid > 0 ? ReadLine(fds[0], Clock::now() + std::chrono::seconds(10)) : "";
+        close(fds[0]);
+        if (pid > 0) bench::KeepUntilExit([pid] { Stop(pid); });
+        if (number.empty()) {
+            std::ifstream in(err);
+            std::cerr << "Xvfb did not start:\n" << in.rdbuf();
+            return std::string();
+        }
+        return ":" + number;
+    }();
+    return display;
+}
+
+struct Start {
+    double seconds = -1;  // exec to the end of the first paint
+    double rssMb = -1;    // resident memory then
+    std::string failure;
+};
+
+// Starts `program` on the X server and waits for its first painted frame.
+Start StartToFirstPaint(const std::string& program) {
+    Start s;
+    const std::string& display = XDisplay();
+    if (display.empty()) {
+        s.failure = "no Xvfb";
+        return s;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) {
+        s.failure = "no pipe";
+        return s;
+    }
+    const std::string errFile = bench::ScratchDir() + "/start-stderr.txt";
+    const auto t0 = Clock::now();
+    const pid_t pid =
+        Spawn({program}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display, "DEMO_FIRST_PAINT_STAMP=1"},
+              fds[1], errFile);
+    close(fds[1]);
+    const std::string line =
+        pid > 0 ? ReadLine(fds[0], t0 + std::chrono::seconds(20)) : std::string();
+    close(fds[0]);
+    long long ns = 0;
+    if (std::sscanf(line.c_str(), "first-paint %lld", &ns) == 1) {
+        // The steady clock is the monotonic clock the program stamps with.
+        const Clock::time_point painted{std::chrono::nanoseconds(ns)};
+        s.seconds = Seconds(painted - t0);
+        s.rssMb = bench::ResidentMb(std::to_string(pid));
+    } else {
+        std::ifstream err(errFile);
+        std::ostringstream text;
+        text << err.rdbuf();
+        s.failure = program + " showed no first paint: " + text.str();
+    }
+    if (pid > 0) Stop(pid);
+    return s;
+}
+
+std::string ProgramPath(const char* name) {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
+}
+
+const char* const kStarted[] = {"rindle", "pellam", "bench_bare_window"};
+
+// One program's start on X11: exec to the end of its first paint, and its resident memory.
+void BM_X11StartToFirstPaint(benchmark::State& state) {
+    const std::string program = ProgramPath(kStarted[state.range(0)]);
     if (!std::filesystem::exists(program)) {
-        state.SkipWithError("no rindle program next to demo_bench");
+        state.SkipWithError("the program is not built next to demo_bench");
         return;
     }
-    const std::string errFile = bench::ScratchDir() + "/rindle-stderr.txt";
-    double rss = -1;
+    std::vector<double> rss;
     for (auto _ : state) {
-        const int port = FreePort();
-        const auto t0 = Clock::now();
-        const auto deadline = t0 + std::chrono::seconds(20);
-        const pid_t pid = Spawn(program.string(), port, errFile);
-        if (pid < 0) {
-            state.SkipWithError("could not start rindle");
+        const Start s = StartToFirstPaint(program);
+        if (s.seconds < 0) {
+            std::cerr << s.failure << "\n";
+            state.SkipWithError("no first paint");
             break;
         }
-        // Once reaped, the pid is no longer ours to signal.
-        bool exited = false;
-        auto alive = [&] {
-            if (!exited && waitpid(pid, nullptr, WNOHANG) == pid) exited = true;
-            return !exited;
-        };
-        VncProbe vnc;
-        bool connected = false;
-        while (!(connected = vnc.Connect(port)) && Clock::now() < deadline && alive())
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        bool shown = false;
-        if (connected && vnc.Handshake(deadline)) {
-            const demo::Point probe = LegendProbe(vnc.Width(), vnc.Height());
-            demo::Rgb rgb = 0;
-            while (Clock::now() < deadline && vnc.Pixel(probe.x, probe.y, rgb, deadline)) {
-                if (rgb == kAzure) {
-                    shown = true;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
-            }
-        }
-        const auto t1 = Clock::now();
-        if (shown) rss = bench::ResidentMb(std::to_string(pid));
-        if (!exited) Stop(pid);
-        if (!shown) {
-            std::ifstream err(errFile);
-            std::cerr << "rindle on VNC port " << port << " did not show its legend:\n"
-                      << err.rdbuf();
-            state.SkipWithError("rindle did not show its painted dialog");
-            break;
-        }
-        state.SetIterationTime(Seconds(t1 - t0));
+        state.SetIterationTime(s.seconds);
+        rss.push_back(s.rssMb);
     }
-    state.counters["rindle_rss_MB"] = rss;
+    state.counters["rss_MB"] = Median(rss);
+    state.SetLabel(kStarted[state.range(0)]);
 }
-BENCHMARK(BM_ProcessStartToFirstPaint)
+BENCHMARK(BM_X11StartToFirstPaint)
+    ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+    ->Iterations(10);
+
+// A program's start against the bare Qt window's, started in turn (in alternating order, so
+// that both meet the same load): the ratio of their medians.
+void BM_X11StartRatioToBareQt(benchmark::State& state) {
+    const std::string program = ProgramPath(kStarted[state.range(0)]);
+    const std::string bare = ProgramPath("bench_bare_window");
+    if (!std::filesystem::exists(program) || !std::filesystem::exists(bare)) {
+        state.SkipWithError("the programs are not built next to demo_bench");
+        return;
+    }
+    std::vector<double> ours, qt;
+    bool programFirst = true;
+    for (auto _ : state) {
+        Start a, b;
+        if (programFirst) {
+            a = StartToFirstPaint(program);
+            b = StartToFirstPaint(bare);
+        } else {
+            b = StartToFirstPaint(bare);
+            a = StartToFirstPaint(program);
+        }
+        programFirst = !programFirst;
+        if (a.seconds < 0 || b.seconds < 0) {
+            std::cerr << a.failure << b.failure << "\n";
+            state.SkipWithError("no first paint");
+            break;
+        }
+        state.SetIterationTime(a.seconds);
+        ours.push_back(a.seconds);
+        qt.push_back(b.seconds);
+    }
+    state.counters["program_ms"] = Median(ours) * 1000;
+    state.counters["bare_qt_ms"] = Median(qt) * 1000;
+    state.counters["ratio"] = Median(ours) / Median(qt);
+    state.SetLabel(kStarted[state.range(0)]);
+}
+BENCHMARK(BM_X11StartRatioToBareQt)
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
 
 }  // namespace

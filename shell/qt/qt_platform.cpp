@@ -1,6 +1,8 @@
 #include "shell/qt/qt_platform.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QContextMenuEvent>
@@ -9,6 +11,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,7 +27,10 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "shell/qt/qt_resources.h"
 
@@ -141,6 +147,170 @@ class RecordTable : public QTableWidget {
     std::map<int, QColor> rowColours;
 };
 
+// A static text that always shows its whole text. Where the dialog's font makes it wider
+// than the label, it gets a smaller size, down to the size of an ordinary dialog's text;
+// where even that is too wide, two lines if the label is high enough.
+class FitLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+    static constexpr int kMinPixels = 12;  // 9 points
+
+    void Fit() {
+        const QFont base = parentWidget() ? parentWidget()->font() : font();
+        const int basePx = base.pixelSize() > 0 ? base.pixelSize() : QFontInfo(base).pixelSize();
+        const QRect room = contentsRect();
+        const QString s = text();
+        QFont f = base;
+        bool wrap = false;
+        int px = basePx;
+        for (; px > kMinPixels; --px) {
+            f.setPixelSize(px);
+            if (QFontMetrics(f).horizontalAdvance(s) <= room.width()) break;
+        }
+        f.setPixelSize(px);
+        if (QFontMetrics(f).horizontalAdvance(s) > room.width()) {
+            wrap = true;  // the smallest size if no two lines fit either
+            for (int p2 = basePx; p2 >= kMinPixels; --p2) {
+                f.setPixelSize(p2);
+                const QRect need = QFontMetrics(f).boundingRect(QRect(0, 0, room.width(), INT_MAX),
+                                                                Qt::TextWordWrap | alignment(), s);
+                if (need.height() <= room.height() && need.width() <= room.width()) break;
+            }
+        }
+        if (px == basePx && !wrap) f = base;
+        if (font() != f) setFont(f);
+        if (wordWrap() != wrap) setWordWrap(wrap);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        Fit();
+    }
+};
+
+// The label whose text names a list (the caption just above it), as a property of the label.
+constexpr const char* kNamesList = "demoNamesList";
+
+// A control about to be disabled or hidden while it has the focus gives the focus to its
+// window: Qt would hand it to the next control, which may be 退出, so that the student's next
+// Space would end the program.
+void ParkFocus(QWidget* w) {
+    QWidget* win = w->window();
+    QWidget* f = win->focusWidget();
+    if (f && f != win && (f == w || w->isAncestorOf(f))) win->setFocus(Qt::OtherFocusReason);
+}
+
+// The main window's node on the accessibility tree: its controls, and the window menu while
+// it is open (Qt leaves popups out of their parent's children).
+class MainWindowAccessible : public QAccessibleWidget {
+  public:
+    explicit MainWindowAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Dialog) {}
+    int childCount() const override { return QAccessibleWidget::childCount() + (Menu() ? 1 : 0); }
+    QAccessibleInterface* child(int index) const override {
+        QMenu* menu = Menu();
+        if (menu && index == QAccessibleWidget::childCount())
+            return QAccessible::queryAccessibleInterface(menu);
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override {
+        QMenu* menu = Menu();
+        if (menu && c && c->object() == menu) return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(c);
+    }
+
+  private:
+    QMenu* Menu() const {
+        for (QMenu* m : widget()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+            if (m->isVisible()) return m;
+        return nullptr;
+    }
+};
+
+// An entry of the window menu: its text without the mnemonic's ampersand, and a press.
+class MenuEntryAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+  public:
+    MenuEntryAccessible(QMenu* menu, QAction* action) : menu_(menu), action_(action) {}
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                 : nullptr;
+    }
+    bool isValid() const override { return menu_ && action_; }
+    QObject* object() const override { return action_; }
+    QWindow* window() const override { return menu_ ? menu_->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(menu_);
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name || !action_) return {};
+        return QString(action_->text()).remove('&');
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid()) return {};
+        const QRect r = menu_->actionGeometry(action_);
+        return {menu_->mapToGlobal(r.topLeft()), r.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.focusable = true;
+        s.focused = s.selected = isValid() && menu_->activeAction() == action_;
+        s.disabled = !action_ || !action_->isEnabled();
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name != pressAction() || !isValid()) return;
+        menu_->setActiveAction(action_);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(menu_, &press);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+  private:
+    QPointer<QMenu> menu_;
+    QPointer<QAction> action_;
+};
+
+// The window menu's node: a child of the window (as a popup, Qt would make it a child of the
+// application, which leaves popups out of its children), its entries as children.
+class WindowMenuAccessible : public QAccessibleWidget {
+  public:
+    explicit WindowMenuAccessible(QMenu* menu) : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(widget()->parentWidget());
+    }
+    int childCount() const override { return static_cast<int>(widget()->actions().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QAction*> actions = widget()->actions();
+        if (index < 0 || index >= actions.size()) return nullptr;
+        QAction* action = actions[index];
+        if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(action))
+            return known;
+        QAccessibleInterface* entry =
+            new MenuEntryAccessible(static_cast<QMenu*>(widget()), action);
+        QAccessible::registerAccessibleInterface(entry);
+        return entry;
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override {
+        return c ? static_cast<int>(widget()->actions().indexOf(c->object())) : -1;
+    }
+};
+
+QAccessibleInterface* MainWindowAccessibleFactory(const QString&, QObject* object) {
+    if (auto* w = dynamic_cast<QtMainWindow*>(object)) return new MainWindowAccessible(w);
+    auto* menu = qobject_cast<QMenu*>(object);
+    if (menu && dynamic_cast<QtMainWindow*>(menu->parentWidget()))
+        return new WindowMenuAccessible(menu);
+    return nullptr;
+}
+
 }  // namespace
 
 // ----- the main window ----------------------------------------------------------------------
@@ -151,11 +321,34 @@ QtMainWindow::QtMainWindow(QtPlatform& platform, DialogHost& host)
       platform_(platform),
       host_(host) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    static const bool factory = [] {
+        QAccessible::installFactory(MainWindowAccessibleFactory);
+        return true;
+    }();
+    (void)factory;
 }
 
 void QtMainWindow::paintEvent(QPaintEvent* e) {
-    QPainter p(this);
-    platform_.PaintCanvas(p, e->rect(), isMinimized());
+    {
+        QPainter p(this);
+        platform_.PaintCanvas(p, e->rect(), isMinimized());
+    }
+    if (painted_) return;
+    painted_ = true;
+    // For the start benchmark: the time at which the first frame has gone to the screen (the
+    // queued call runs once this paint and its flush are done).
+    if (std::getenv("DEMO_FIRST_PAINT_STAMP")) {
+        QMetaObject::invokeMethod(
+            this,
+            [] {
+                timespec ts{};
+                clock_gettime(CLOCK_MONOTONIC, &ts);
+                std::printf("first-paint %lld\n",
+                            static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+                std::fflush(stdout);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void QtMainWindow::changeEvent(QEvent* e) {
@@ -164,17 +357,54 @@ void QtMainWindow::changeEvent(QEvent* e) {
         if ((windowState() & Qt::WindowMinimized) && !(change->oldState() & Qt::WindowMinimized) &&
             platform_.initialized_ && !closingBegun_)
             host_.OnMinimize();
+        // The window has no restored size (a window manager may offer "restore" all the
+        // same, or un-maximize on a double click on the title bar): it goes back to maximized.
+        const auto kept = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+        if (!(windowState() & kept) && platform_.initialized_ && !closingBegun_) {
+            QTimer::singleShot(0, this, [this] {
+                if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) &&
+                    !closingBegun_) {
+                    setWindowState(windowState() | Qt::WindowMaximized);
+                    if (QScreen* s = screen()) move(s->availableGeometry().topLeft());
+                }
+            });
+        }
     }
     QDialog::changeEvent(e);
 }
 
 void QtMainWindow::contextMenuEvent(QContextMenuEvent* e) {
+    OpenWindowMenu(e->globalPos());
+}
+
+void QtMainWindow::OpenWindowMenu(const QPoint& globalPos) {
     const std::string entry = host_.AboutEntryText();
     if (entry.empty() || closingBegun_) return;
     QMenu menu(this);
     QAction* about = menu.addAction(Q(entry));
     about->setObjectName("IDM_ABOUTBOX");
-    if (menu.exec(e->globalPos()) == about) host_.OnAboutEntry();
+    if (menu.exec(globalPos) == about) host_.OnAboutEntry();
+}
+
+void QtMainWindow::keyPressEvent(QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        // Enter presses the focused button. Elsewhere it does nothing: the buttons are no
+        // default buttons, so that Enter can never end the program unasked.
+        auto* b = qobject_cast<QAbstractButton*>(focusWidget());
+        if (b && b->window() == this && b->isEnabled() && b->isVisible()) b->click();
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_F10 && mods == Qt::ShiftModifier) {
+        // As the Menu key: at the focused control, or in the middle of the window.
+        QWidget* f = focusWidget();
+        OpenWindowMenu(f && f != this ? f->mapToGlobal(f->rect().center())
+                                      : mapToGlobal(rect().center()));
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void QtMainWindow::done(int result) {
@@ -265,7 +495,7 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
             }
             case ControlKind::Static:
             case ControlKind::StaticCentred: {
-                auto* l = new QLabel(text, window_);
+                auto* l = new FitLabel(text, window_);
                 l->setAlignment(c.kind == ControlKind::StaticCentred
                                     ? Qt::AlignCenter
                                     : Qt::AlignLeft | Qt::AlignVCenter);
@@ -316,9 +546,11 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
     }
 
     // Maximized over the screen's available area; a bare X server has no window manager to
-    // do it, so the geometry is set first.
+    // do it, so the geometry is set first. Nothing is painted before set-up has placed the
+    // controls and made the canvas: the first frame shown is the finished dialog.
     QScreen* screen = QGuiApplication::primaryScreen();
     window_->setGeometry(screen->availableGeometry());
+    window_->setUpdatesEnabled(false);
     window_->showMaximized();
     QElapsedTimer t;
     t.start();
@@ -326,6 +558,12 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents();
     client_ = {window_->width(), window_->height()};
+    // Fixed at the maximized size: there is no other size to restore or resize to. A window
+    // manager may then take away maximizing (openbox does) and put the window back where it
+    // was before, its title bar above the screen: the frame goes to the available area's
+    // corner, so the window still covers exactly that area.
+    window_->setFixedSize(client_.w, client_.h);
+    window_->move(screen->availableGeometry().topLeft());
     {
         std::lock_guard lk(canvasMu_);
         canvas_ = QImage(client_.w, client_.h, QImage::Format_RGB32);
@@ -333,8 +571,23 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
     }
     host.OnInitDialog();
     initialized_ = true;
+
+    // A list is named by the caption just above it, and the name follows the caption.
+    for (const auto& [id, list] : widgets_) {
+        if (!qobject_cast<QAbstractItemView*>(list)) continue;
+        const QRect g = list->geometry();
+        for (const auto& [labelId, w] : widgets_) {
+            auto* label = qobject_cast<QLabel*>(w);
+            const QRect lg = w->geometry();
+            if (!label || std::abs(lg.bottom() + 1 - g.top()) > 2 || lg.right() < g.left() ||
+                g.right() < lg.left())
+                continue;
+            label->setProperty(kNamesList, QVariant::fromValue<QObject*>(list));
+            list->setAccessibleName(label->text());
+        }
+    }
     if (endBeforeExec_) return;
-    window_->update();
+    window_->setUpdatesEnabled(true);
 }
 
 void QtPlatform::RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background) {
@@ -541,6 +794,9 @@ void QtPlatform::SetText(int id, std::string_view text) {
             b->setText(s);
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
             l->setText(s);
+            if (auto* fit = dynamic_cast<FitLabel*>(l)) fit->Fit();
+            if (auto* list = qobject_cast<QWidget*>(l->property(kNamesList).value<QObject*>()))
+                list->setAccessibleName(s);
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             e->setText(s);
         } else {
@@ -565,7 +821,10 @@ std::string QtPlatform::GetText(int id) {
 
 void QtPlatform::Enable(int id, bool on) {
     Invoke([&] {
-        if (QWidget* w = Widget(id)) w->setEnabled(on);
+        QWidget* w = Widget(id);
+        if (!w) return;
+        if (!on) ParkFocus(w);
+        w->setEnabled(on);
     });
 }
 
@@ -579,7 +838,10 @@ bool QtPlatform::IsEnabled(int id) {
 
 void QtPlatform::Show(int id, bool on) {
     Invoke([&] {
-        if (QWidget* w = Widget(id)) w->setVisible(on);
+        QWidget* w = Widget(id);
+        if (!w) return;
+        if (!on) ParkFocus(w);
+        w->setVisible(on);
     });
 }
 

@@ -26,23 +26,28 @@ namespace demo {
 class QtPlatform;
 
 // The main dialog's window: paints the canvas, reports minimizing, offers the About entry
-// on its context menu, and ends only when the run has stopped.
+// on its context menu (right click, the Menu key, Shift+F10), stays maximized at a fixed
+// size, presses the focused button on Enter, and ends only when the run has stopped.
 class QtMainWindow : public QDialog {
   public:
     QtMainWindow(QtPlatform& platform, DialogHost& host);
     void done(int result) override;
     bool ClosingBegun() const { return closingBegun_; }
+    // Opens the About entry's menu at a global position; nothing without an entry.
+    void OpenWindowMenu(const QPoint& globalPos);
 
   protected:
     void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     QtPlatform& platform_;
     DialogHost& host_;
     bool closingBegun_ = false;
     QTimer* closeTimer_ = nullptr;
+    bool painted_ = false;
 };
 
 class QtPlatform : public Platform {
