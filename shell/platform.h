@@ -99,7 +99,7 @@ struct ControlTemplate {
     std::string text;
     int x = 0, y = 0, w = 0, h = 0;  // dialog units
     bool groupStart = false;
-    FieldRule field;  // edits only
+    FieldRule field{};  // edits only
     bool hidden = false;
 };
 
