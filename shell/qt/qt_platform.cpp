@@ -325,6 +325,9 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
         canvas_ = QImage(client_.w, client_.h, QImage::Format_RGB32);
         canvas_.fill(ToQColor(background));
     }
+    // Paints that came before the canvas drew nothing: a dialog that set-up opens must stand
+    // before the dialog's own background.
+    window_->update();
     host.OnInitDialog();
     initialized_ = true;
     if (endBeforeExec_) return;
