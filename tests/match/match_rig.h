@@ -46,10 +46,10 @@ struct Rig {
         dlg.OnCommand(id);
     }
     // A whole run in automatic mode with no delay; its events.
-    std::vector<demo::TraceEvent> RunToEnd(int id) {
+    std::vector<demo::TraceEvent> RunToEnd(int id, int timeoutMs = 20000) {
         Automatic();
         Press(id);
-        EXPECT_TRUE(dlg.WaitForRunEnd()) << "run of button " << id << " did not end";
+        EXPECT_TRUE(dlg.WaitForRunEnd(timeoutMs)) << "run of button " << id << " did not end";
         return fake.Events();
     }
     std::string Cell(int list, int row) const { return fake.Cell(list, row, 1); }
