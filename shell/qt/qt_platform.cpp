@@ -180,8 +180,23 @@ void QtMainWindow::contextMenuEvent(QContextMenuEvent* e) {
 void QtMainWindow::done(int result) {
     if (closingBegun_) return;
     closingBegun_ = true;
+    // A close that comes while a box of the program is open runs inside that box's loop,
+    // which the worker waiting for the box needs to end first: the close waits outside it.
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool insideBox = modal && modal != this;
     platform_.BeginClosing();
     host_.OnClosing();
+    if (insideBox && !host_.RunFinished()) {
+        auto* poll = new QTimer(this);
+        QObject::connect(poll, &QTimer::timeout, this, [this, poll, result] {
+            if (!host_.RunFinished()) return;
+            poll->stop();
+            poll->deleteLater();
+            QDialog::done(result);
+        });
+        poll->start(2);
+        return;
+    }
     // Keep serving the worker's requests until it has ended, then close.
     if (!host_.RunFinished()) {
         QEventLoop loop;
