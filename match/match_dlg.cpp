@@ -407,9 +407,11 @@ void CMatchDlg::DrawStringAt(int x, int y, const std::string& text, int colour) 
     if (Halted()) return;
     Trace(
         demo::TraceEvent("string").Int("x", x).Int("y", y).Str("text", text).Int("colour", colour));
-    Scope scope;
+    // The characters of a slide's frame go to the canvas in one go.
+    std::vector<std::pair<demo::Point, std::string>> cells;
     int m = 0;
-    for (char32_t c : Characters(text)) DrawCharAt(x + 40 * m++, y, c, colour);
+    for (char32_t c : Characters(text)) cells.push_back({{x + 40 * m++, y}, Utf8(c)});
+    DrawTexts(cells, colour, Plain(0));
 }
 
 void CMatchDlg::DrawVarLabel(int x, int y, int colour, char name, int value) {

@@ -45,7 +45,7 @@ class MatchGui : public ::testing::Test {
 
     // Opens Match with dialog 127 answered by typing the three texts.
     void Open(const std::string& s, const std::string& t, const std::string& pos) {
-        AnswerNextModal([=](QWidget* w) { FillInput(w, s, t, pos); });
+        AnswerNextModal([=](QWidget* w) { FillInput(w, s, t, pos); }, "QDialog");
         prog.emplace();
     }
     CMatchDlg& Dlg() { return *prog->dlg; }
@@ -160,11 +160,13 @@ TEST_F(MatchGui, NextThenKmpShowsTheValuesAndTurnsTheConsultedRowRed) {
 
 TEST_F(MatchGui, EscOnTheInputDialogEndsTheProgramWithCodeZero) {
     std::string message;
-    AnswerNextModal([&](QWidget* w) {
-        EXPECT_EQ(w->windowTitle().toStdString(), "请输入主串和模式串");
-        AnswerMessageBox(&message);
-        QTest::keyClick(w, Qt::Key_Escape);
-    });
+    AnswerNextModal(
+        [&](QWidget* w) {
+            EXPECT_EQ(w->windowTitle().toStdString(), "请输入主串和模式串");
+            AnswerMessageBox(&message);
+            QTest::keyClick(w, Qt::Key_Escape);
+        },
+        "QDialog");
     prog.emplace();
     EXPECT_EQ(message, "主串或模式串为空！");
     EXPECT_EQ(Platform().ExitCode(), 0);
@@ -173,22 +175,28 @@ TEST_F(MatchGui, EscOnTheInputDialogEndsTheProgramWithCodeZero) {
 TEST_F(MatchGui, ALongStringIsRefusedAndTheDialogOpensAgainAsTyped) {
     const std::string tooLong(25, 'a');
     std::string message, reopened;
-    AnswerNextModal([&](QWidget* first) {
-        AnswerNextModal(
-            [&](QWidget* box) {
-                message = qobject_cast<QMessageBox*>(box)->text().toStdString();
-                AnswerNextModal([&](QWidget* again) {
-                    reopened = again->findChild<QLineEdit*>(QString::number(IDC_MAIN_TEXT))
-                                   ->text()
-                                   .toStdString();
-                    FillInput(again, "aaabaaaab", "aaaab", "1");
-                });
-                QTest::mouseClick(qobject_cast<QMessageBox*>(box)->buttons().front(),
-                                  Qt::LeftButton);
-            },
-            "QMessageBox");
-        FillInput(first, tooLong, "ab", "1");
-    });
+    AnswerNextModal(
+        [&](QWidget* first) {
+            AnswerNextModal(
+                [&](QWidget* box) {
+                    message = qobject_cast<QMessageBox*>(box)->text().toStdString();
+                    // Dialog 127 again, not the box still closing.
+                    AnswerNextModal(
+                        [&](QWidget* again) {
+                            auto* edit =
+                                again->findChild<QLineEdit*>(QString::number(IDC_MAIN_TEXT));
+                            ASSERT_NE(edit, nullptr);
+                            reopened = edit->text().toStdString();
+                            FillInput(again, "aaabaaaab", "aaaab", "1");
+                        },
+                        "QDialog");
+                    QTest::mouseClick(qobject_cast<QMessageBox*>(box)->buttons().front(),
+                                      Qt::LeftButton);
+                },
+                "QMessageBox");
+            FillInput(first, tooLong, "ab", "1");
+        },
+        "QDialog");
     prog.emplace();
     EXPECT_EQ(message, "主串最多只能有24个字符（输入了25个），请重新输入。");
     EXPECT_EQ(reopened, tooLong);
