@@ -142,6 +142,18 @@ TEST_F(MatchGui, NextThenKmpShowsTheValuesAndTurnsTheConsultedRowRed) {
             if (Table(IDC_NEXT_LIST)->item(row, 1)->foreground().color() == red) redRow = row;
     }
     EXPECT_EQ(redRow, 3);
+    if (redRow >= 0) {
+        // Painted red, not only marked so (the list's text is smoothed: reddish pixels).
+        QTableWidget* t = Table(IDC_NEXT_LIST);
+        const QImage shown = t->viewport()->grab().toImage();
+        const QRect cell = t->visualItemRect(t->item(redRow, 1));
+        bool redInk = false;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                redInk |= qRed(shown.pixel(x, y)) > 200 && qGreen(shown.pixel(x, y)) < 160 &&
+                          qBlue(shown.pixel(x, y)) < 160;
+        EXPECT_TRUE(redInk) << "row " << redRow << " is not drawn red";
+    }
     std::string message;
     AnswerMessageBox(&message);
     GoAutomaticFast();
