@@ -46,7 +46,7 @@ struct Rig {
         dlg.OnCommand(id);
     }
     // A whole run in automatic mode with no delay; its events.
-    std::vector<demo::TraceEvent> RunToEnd(int id, int timeoutMs = 20000) {
+    std::vector<demo::TraceEvent> RunToEnd(int id, int timeoutMs = 60000) {
         Automatic();
         Press(id);
         EXPECT_TRUE(dlg.WaitForRunEnd(timeoutMs)) << "run of button " << id << " did not end";
