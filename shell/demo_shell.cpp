@@ -308,6 +308,18 @@ void DemoShell::DrawText(int x, int y, const std::string& text, int colour,
     platform_.Text(x, y, text, style.font, style.align, Colour(colour), bg);
 }
 
+void DemoShell::DrawTexts(const std::vector<std::pair<Point, std::string>>& texts, int colour,
+                          const TextStyle& style) {
+    if (Halted()) return;
+    std::vector<TextItem> items;
+    items.reserve(texts.size());
+    std::optional<Rgb> bg;
+    if (style.background) bg = Colour(*style.background);
+    for (const auto& [at, text] : texts)
+        items.push_back({at.x, at.y, text, style.font, style.align, Colour(colour), bg});
+    platform_.Texts(items);
+}
+
 void DemoShell::DrawLabel(int x, int y, const std::string& text, int colour) {
     if (Halted()) return;
     Trace(TraceEvent("label").Int("x", x).Int("y", y).Str("text", text).Int("colour", colour));

@@ -176,6 +176,10 @@ class DemoShell : public DialogHost {
     // The canvas covers the whole client area: what is drawn beyond the drawing area lies
     // under the right-hand controls and shows only between them.
     void DrawText(int x, int y, const std::string& text, int colour, const TextStyle& style);
+    // Texts of one colour and style at their places, drawn in one go (a row of characters in
+    // a frame of an animation). Like DrawCircle it names nothing in the trace: its caller does.
+    void DrawTexts(const std::vector<std::pair<Point, std::string>>& texts, int colour,
+                   const TextStyle& style);
     // Centred on x, top at y, "Times New Roman" of the program's label height, transparent.
     void DrawLabel(int x, int y, const std::string& text, int colour);
     void DrawCircle(int x, int y, int radius, int brush, int pen);

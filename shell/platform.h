@@ -145,6 +145,16 @@ struct TextFont {
     int height = 16;
 };
 
+// One text of a batch for Platform::Texts.
+struct TextItem {
+    int x = 0, y = 0;
+    std::string text;
+    TextFont font;
+    TextAlign align = TextAlign::Left;
+    Rgb colour = 0;
+    std::optional<Rgb> background;
+};
+
 enum class SysColour { ButtonFace, Window };
 
 // The main dialog's side of the conversation, called on the GUI thread.
@@ -200,6 +210,11 @@ class Platform {
     // a background the text's cell is filled with it first (opaque), else it is transparent.
     virtual void Text(int x, int y, std::string_view text, const TextFont& font, TextAlign align,
                       Rgb colour, std::optional<Rgb> background) = 0;
+    // Several texts in one go, drawn in order exactly as as many Text calls would draw them.
+    virtual void Texts(const std::vector<TextItem>& items) {
+        for (const TextItem& t : items)
+            Text(t.x, t.y, t.text, t.font, t.align, t.colour, t.background);
+    }
 
     // --- controls by id, from any thread (a worker waits for the GUI thread) --------------
     virtual void SetText(int id, std::string_view text) = 0;

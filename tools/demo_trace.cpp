@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "match/match_dlg.h"
 #include "pellam/pellam_dlg.h"
 #include "rindle/rindle_dlg.h"
 #include "shell/fake/fake_platform.h"
@@ -125,6 +126,86 @@ int RunPellam(const Args& a, demo::Size client) {
     return 0;
 }
 
+// A string as JSON, quoted and escaped as the events have it.
+std::string JsonString(const std::string& text) {
+    const std::string json = demo::TraceEvent("").Str("v", text).Json();  // {"ev":"","v":...}
+    const size_t start = std::strlen("{\"ev\":\"\",\"v\":");
+    return json.substr(start, json.size() - start - 1);
+}
+
+// Match: dialog 127 answered with --S, --T and --pos, then one run's button. A KMP run first
+// has its array computed by the run that computes it, untraced.
+int RunMatch(const Args& a, demo::Size client) {
+    auto s = a.opts.find("S"), t = a.opts.find("T"), pos = a.opts.find("pos"),
+         run = a.opts.find("run");
+    if (s == a.opts.end() || t == a.opts.end() || pos == a.opts.end() || run == a.opts.end())
+        return Usage();
+    const std::string which = run->second;
+    if (which != "naive" && which != "next" && which != "nextval" && which != "kmp" &&
+        which != "kmpval")
+        return Usage();
+    demo::FakePlatform fake(client, {client.w, client.h + 68});
+    match::CMatchDlg dlg(fake);
+    fake.ScriptDialog(demo::DialogData{-1,
+                                       {{match::IDC_MAIN_TEXT, s->second},
+                                        {match::IDC_PATTERN_TEXT, t->second},
+                                        {match::IDC_START_POS, pos->second}}});
+    dlg.RunMainDialog();
+    if (fake.Closed() || !fake.MessageBoxes().empty()) {
+        // Refused input: the messages the user got, and the program's end if it came.
+        for (const auto& b : fake.MessageBoxes())
+            std::printf("%s\n", demo::TraceEvent("msgbox").Str("text", b).Json().c_str());
+        if (fake.Closed()) {
+            std::printf("%s\n",
+                        demo::TraceEvent("exit").Int("code", fake.ExitCode()).Json().c_str());
+            return 1;
+        }
+    }
+    dlg.OnToggleMode();  // automatic
+    fake.SetSliderPos(match::IDC_SLIDER, 0);
+    if (which == "kmp" || which == "kmpval") {
+        fake.SetTrace(false);
+        fake.ClearEvents();
+        if (which == "kmp") {
+            dlg.OnCommand(match::IDC_GET_NEXT);
+        } else {
+            dlg.OnCommand(match::IDC_GET_NEXTVAL);
+        }
+        if (!dlg.WaitForRunEnd(600000)) return 3;
+        fake.SetTrace(true);
+    }
+    fake.ClearEvents();
+    const int button = which == "naive"     ? match::IDC_NAIVE
+                       : which == "next"    ? match::IDC_GET_NEXT
+                       : which == "nextval" ? match::IDC_GET_NEXTVAL
+                       : which == "kmp"     ? match::IDC_KMP
+                                            : match::IDC_KMP_NEXTVAL;
+    dlg.OnCommand(button);
+    if (!dlg.WaitForRunEnd(600000)) return 3;
+    for (const demo::TraceEvent& e : fake.Events())
+        if (a.frames || !e.primitive) std::printf("%s\n", e.Json().c_str());
+    // The closing line: both lists' values and row colours.
+    const auto lists = [&](int id) {
+        std::string values, colours;
+        for (int row = 0; row < match::Len(dlg.T); ++row) {
+            if (row > 0) {
+                values += ',';
+                colours += ',';
+            }
+            values += JsonString(fake.Cell(id, row, 1));
+            colours += std::to_string(ColourIndex(dlg, fake.RowColour(id, row)));
+        }
+        return std::make_pair(values, colours);
+    };
+    const auto [next, nextColours] = lists(match::IDC_NEXT_LIST);
+    const auto [nextval, nextvalColours] = lists(match::IDC_NEXTVAL_LIST);
+    std::printf(
+        "{\"ev\":\"end\",\"next\":[%s],\"nextval\":[%s],\"nextColours\":[%s],"
+        "\"nextvalColours\":[%s]}\n",
+        next.c_str(), nextval.c_str(), nextColours.c_str(), nextvalColours.c_str());
+    return 0;
+}
+
 // The programs the tool runs, with their options.
 struct TraceProgram {
     const char* name;
@@ -134,6 +215,9 @@ struct TraceProgram {
 const TraceProgram kPrograms[] = {
     {"rindle", "--data FILE --sort 0|1|2|3 [--client WxH] [--frames]", RunRindle},
     {"pellam", "--data FILE --kind 0|1 [--client WxH] [--frames]", RunPellam},
+    {"match",
+     "--S TEXT --T TEXT --pos N --run naive|next|nextval|kmp|kmpval [--client WxH] [--frames]",
+     RunMatch},
 };
 
 int Usage() {

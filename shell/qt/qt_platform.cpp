@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QThread>
@@ -569,6 +570,9 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
         canvas_ = QImage(client_.w, client_.h, QImage::Format_RGB32);
         canvas_.fill(ToQColor(background));
     }
+    // Paints that came before the canvas drew nothing: a dialog that set-up opens must stand
+    // before the dialog's own background.
+    window_->update();
     host.OnInitDialog();
     initialized_ = true;
 
@@ -764,24 +768,79 @@ void QtPlatform::Line(int x0, int y0, int x1, int y1, Rgb pen) {
     if (!changed.isEmpty()) Dirty(changed);
 }
 
+namespace {
+
+// Draws one text on the canvas's painter; returns the area it may have changed.
+QRect DrawCanvasText(QPainter& p, int x, int y, const QString& s, const QFont& f,
+                     const QFontMetrics& fm, TextAlign align, Rgb colour,
+                     std::optional<Rgb> background) {
+    const int w = fm.horizontalAdvance(s);
+    const int left = align == TextAlign::Left ? x : align == TextAlign::Centre ? x - w / 2 : x - w;
+    const QRect box(left, y, w, fm.height());
+    if (background) p.fillRect(box, ToQColor(*background));
+    p.setFont(f);
+    p.setPen(ToQColor(colour));
+    p.drawText(QPoint(box.left(), y + fm.ascent()), s);
+    return box.adjusted(-2, -1, 2, 1);
+}
+
+}  // namespace
+
 void QtPlatform::Text(int x, int y, std::string_view text, const TextFont& font, TextAlign align,
                       Rgb colour, std::optional<Rgb> background) {
     if (closing_) return;
     const QFont f = DrawingFont(font.face, font.height);
     const QFontMetrics fm(f);
-    const QString s = Q(text);
-    const int w = fm.horizontalAdvance(s);
-    const int left = align == TextAlign::Left ? x : align == TextAlign::Centre ? x - w / 2 : x - w;
-    const QRect box(left, y, w, fm.height());
+    QRect changed;
     {
         std::lock_guard lk(canvasMu_);
         QPainter p(&canvas_);
-        if (background) p.fillRect(box, ToQColor(*background));
-        p.setFont(f);
-        p.setPen(ToQColor(colour));
-        p.drawText(QPoint(box.left(), y + fm.ascent()), s);
+        changed = DrawCanvasText(p, x, y, Q(text), f, fm, align, colour, background);
     }
-    Dirty(box.adjusted(-2, -1, 2, 1));
+    Dirty(changed);
+}
+
+void QtPlatform::Texts(const std::vector<TextItem>& items) {
+    if (closing_ || items.empty()) return;
+    // One painter and one update for the lot, and each text laid out once for all the frames
+    // that draw it again (the same pixels as drawText, without shaping it every time).
+    std::optional<std::pair<std::string, int>> fontKey;
+    QFont f;
+    QRect changed;
+    {
+        std::lock_guard lk(canvasMu_);
+        QPainter p(&canvas_);
+        for (const TextItem& t : items) {
+            if (!fontKey || fontKey->first != t.font.face || fontKey->second != t.font.height) {
+                fontKey = std::make_pair(t.font.face, t.font.height);
+                f = DrawingFont(t.font.face, t.font.height);
+                p.setFont(f);
+            }
+            if (laidOut_.size() > 4096) laidOut_.clear();
+            auto key = std::make_tuple(t.font.face, t.font.height, t.text);
+            auto it = laidOut_.find(key);
+            if (it == laidOut_.end()) {
+                LaidOutText l;
+                l.text.setText(Q(t.text));
+                l.text.setTextFormat(Qt::PlainText);
+                l.text.prepare(QTransform(), f);
+                const QFontMetrics fm(f);
+                l.advance = fm.horizontalAdvance(Q(t.text));
+                l.height = fm.height();
+                it = laidOut_.emplace(std::move(key), std::move(l)).first;
+            }
+            const LaidOutText& l = it->second;
+            const int left = t.align == TextAlign::Left     ? t.x
+                             : t.align == TextAlign::Centre ? t.x - l.advance / 2
+                                                            : t.x - l.advance;
+            const QRect box(left, t.y, l.advance, l.height);
+            if (t.background) p.fillRect(box, ToQColor(*t.background));
+            p.setPen(ToQColor(t.colour));
+            p.drawStaticText(box.topLeft(), l.text);
+            changed |= box.adjusted(-2, -1, 2, 1);
+        }
+    }
+    Dirty(changed);
 }
 
 // ----- controls -----------------------------------------------------------------------------

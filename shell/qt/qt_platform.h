@@ -8,10 +8,12 @@
 #include <QImage>
 #include <QPointer>
 #include <QRect>
+#include <QStaticText>
 #include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "shell/platform.h"
@@ -81,6 +83,7 @@ class QtPlatform : public Platform {
     void Line(int x0, int y0, int x1, int y1, Rgb pen) override;
     void Text(int x, int y, std::string_view text, const TextFont& font, TextAlign align,
               Rgb colour, std::optional<Rgb> background) override;
+    void Texts(const std::vector<TextItem>& items) override;
 
     void SetText(int id, std::string_view text) override;
     std::string GetText(int id) override;
@@ -148,6 +151,12 @@ class QtPlatform : public Platform {
 
     std::mutex canvasMu_;
     QImage canvas_;
+    // Texts laid out for Texts, by face, height and text (canvasMu_).
+    struct LaidOutText {
+        QStaticText text;
+        int advance = 0, height = 0;
+    };
+    std::map<std::tuple<std::string, int, std::string>, LaidOutText> laidOut_;
     QRect dirty_;
     bool updatePending_ = false;
 

@@ -1,0 +1,72 @@
+// KMP matching with next or nextval: at a mismatch S keeps its position and the pattern
+// slides so that its character F[j] stands under S's character i.
+#include <algorithm>
+
+#include "match/match_dlg.h"
+#include "shell/format.h"
+
+namespace match {
+
+int IndexKMPRun(CMatchDlg& dlg, const SString& S, const SString& T, int pos,
+                const std::array<int, MAXSTRLEN + 1>& F, bool isNext) {
+    demo::CColorListCtrl& list = isNext ? dlg.NextList : dlg.NextvalList;
+    dlg.WaitStep();
+    if (pos < 1) {
+        // The first comparison would read S before its first character.
+        dlg.MessageBox("pos的范围不合适，返回0。");
+        return 0;
+    }
+    dlg.SelectListingLine(3);
+    int i = pos, j = 1;
+    IJLabels labels(dlg, 150);
+    labels.On(i, j);
+    // A start far beyond S would slide for hours out of sight: the pattern stops where it
+    // has left the window, which looks the same.
+    int k = std::min(i, dlg.OffClientCell());
+    dlg.SlidePattern(CellX(1), 150, 1, k);
+    dlg.WaitStep();
+    for (;;) {
+        dlg.SelectListingLine(4);
+        dlg.WaitStep();
+        if (i > Len(S) || j > Len(T)) break;
+        dlg.SelectListingLine(5);
+        dlg.WaitStep();
+        if (j == 0 || S[static_cast<size_t>(i)] == T[static_cast<size_t>(j)]) {
+            dlg.SelectListingLine(6);
+            labels.Off();
+            ++i;
+            ++j;
+            labels.On(i, j);
+            dlg.WaitStep();
+        } else {
+            dlg.SelectListingLine(8);
+            labels.Off();
+            const int j0 = j;
+            j = F[static_cast<size_t>(j0)];
+            list.SetRowColor(j0 - 1, kRed);
+            labels.On(i, j);
+            dlg.SlidePattern(CellX(1), 150, k, i - j + 1);
+            k = i - j + 1;
+            dlg.WaitStep();
+            list.SetRowColor(j0 - 1, kBlack);
+        }
+    }
+    dlg.SelectListingLine(9);
+    dlg.WaitStep();
+    int result = 0;
+    if (j > Len(T)) {
+        dlg.SelectListingLine(10);
+        result = i - Len(T);
+        dlg.MessageBox(
+            demo::Format("返回i-T[0]=%d。模式串在主串的第%d个字符处与主串匹配。", result, result));
+    } else {
+        dlg.SelectListingLine(12);
+        dlg.MessageBox("主串S中不存在子串T，返回0，匹配失败。");
+    }
+    labels.Off();
+    dlg.DrawStringAt(CellX(k), 150, dlg.PatternText, kFace);
+    dlg.DrawStringAt(CellX(1), 150, dlg.PatternText, kBlack);
+    return result;
+}
+
+}  // namespace match

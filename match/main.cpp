@@ -1,0 +1,19 @@
+#include "match/match_dlg.h"
+#include "shell/qt/qt_app.h"
+
+namespace match {
+
+// The application: runs the main dialog modally; the program ends when it closes, with the
+// code set-up gave it when the strings were empty.
+struct CMatchApp {
+    static int InitInstance(int argc, char** argv) {
+        return demo::RunDemoProgram(
+            argc, argv, [](demo::Platform& p) { return std::make_unique<CMatchDlg>(p); });
+    }
+};
+
+}  // namespace match
+
+int main(int argc, char** argv) {
+    return match::CMatchApp::InitInstance(argc, argv);
+}

@@ -1,0 +1,480 @@
+#include "match/match_dlg.h"
+
+#include <algorithm>
+
+#include "shell/format.h"
+
+namespace match {
+
+using demo::ControlKind;
+using demo::Format;
+
+// ----- characters -------------------------------------------------------------------------
+
+std::u32string Characters(const std::string& utf8) {
+    std::u32string out;
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(utf8[k]); };
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char c = byte(i);
+        int len = 0;
+        char32_t cp = 0;
+        if (c < 0x80) {
+            len = 1;
+            cp = c;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+        }
+        bool ok = len > 0 && i + static_cast<size_t>(len) <= utf8.size();
+        for (int k = 1; ok && k < len; ++k) {
+            const unsigned char d = byte(i + static_cast<size_t>(k));
+            ok = (d & 0xC0) == 0x80;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are no characters either.
+        if (ok && ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+                   (cp >= 0xD800 && cp <= 0xDFFF)))
+            ok = false;
+        if (!ok) {
+            out += U'\uFFFD';
+            ++i;
+            continue;
+        }
+        out += cp;
+        i += static_cast<size_t>(len);
+    }
+    return out;
+}
+
+std::string Utf8(char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (c >> 18));
+        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+SString MakeSString(const std::string& text) {
+    SString s{};
+    const std::u32string chars = Characters(text);
+    const size_t n = std::min<size_t>(chars.size(), MAXSTRLEN);
+    s[0] = static_cast<char32_t>(n);
+    for (size_t k = 0; k < n; ++k) s[k + 1] = chars[k];
+    return s;
+}
+
+// ----- resources --------------------------------------------------------------------------
+
+demo::DialogTemplate MainDialogTemplate() {
+    demo::DialogTemplate t;
+    t.id = 102;
+    t.caption = "Match";
+    t.fontFace = "宋体";
+    t.fontPoints = 12;
+    t.w = 504;
+    t.h = 249;
+    // Set-up places every control in pixels; only the buttons keep the size given here.
+    t.controls = {
+        {IDC_SLIDER, ControlKind::Slider, "", 0, 0, 100, 20},
+        {IDC_SLIDER_LABEL, ControlKind::StaticCentred, "延时控制（快←→慢）", 0, 0, 100, 10},
+        {IDC_LISTING_TITLE, ControlKind::StaticCentred, "算  法", 0, 0, 100, 10},
+        {IDC_LISTING, ControlKind::ListBox, "", 0, 0, 100, 100},
+        {IDC_NEXT_LIST, ControlKind::ListView, "", 0, 0, 50, 50},
+        {IDC_NEXTVAL_LIST, ControlKind::ListView, "", 0, 0, 50, 50},
+        {IDC_NAIVE, ControlKind::Button, "普通的模式匹配", 0, 0, 60, 14},
+        {IDC_GET_NEXT, ControlKind::Button, "求next函数", 0, 0, 60, 14},
+        {IDC_KMP, ControlKind::Button, "KMP匹配", 0, 0, 60, 14},
+        {IDC_GET_NEXTVAL, ControlKind::Button, "求nextval函数", 0, 0, 60, 14},
+        {IDC_KMP_NEXTVAL, ControlKind::Button, "改进的KMP匹配", 0, 0, 60, 14},
+        {IDC_MODE, ControlKind::Button, "转为自动", 0, 0, 60, 14},
+        {IDC_NEXT, ControlKind::Button, "下一步", 0, 0, 60, 14},
+        {IDC_EXIT, ControlKind::DefaultButton, "退  出", 0, 0, 60, 14},
+    };
+    return t;
+}
+
+demo::ShellConfig MatchConfig() {
+    demo::ShellConfig s;
+    s.programName = "Match";
+    s.banner = "字符串的模式匹配算法演示     数据结构课程教学演示";
+    s.mainDialog = MainDialogTemplate();
+    s.colours = {demo::Fixed(demo::MakeRgb(0, 0, 0)), demo::Fixed(demo::MakeRgb(255, 0, 0)),
+                 demo::FromSystem(demo::SysColour::ButtonFace)};
+    s.eraseColour = kFace;
+    s.listingBufferSize = 110;
+    s.listingExtent = 800;
+    s.areaFactor = 0.6;
+    s.slider = IDC_SLIDER;
+    s.sliderLabel = IDC_SLIDER_LABEL;
+    s.modeButton = IDC_MODE;
+    s.nextButton = IDC_NEXT;
+    s.listingBox = IDC_LISTING;
+    s.exitButton = IDC_EXIT;
+    s.runButtons = {IDC_NAIVE, IDC_GET_NEXT, IDC_KMP, IDC_GET_NEXTVAL, IDC_KMP_NEXTVAL};
+    return s;
+}
+
+demo::DialogTemplate CMatchInputDlg::Template() {
+    demo::DialogTemplate t;
+    t.id = 127;
+    t.caption = "请输入主串和模式串";
+    t.fontFace = "System";
+    t.fontPoints = 10;
+    t.w = 231;
+    t.h = 128;
+    t.closeButton = false;  // no system menu: OK or Esc
+    demo::ControlTemplate position{IDC_START_POS, ControlKind::Edit, "", 70, 68, 140, 14};
+    position.field.integer = true;
+    t.controls = {
+        {0, ControlKind::Static, "主        串", 16, 20, 50, 10},
+        {IDC_MAIN_TEXT, ControlKind::Edit, "", 70, 18, 140, 14},
+        {0, ControlKind::Static, "模  式  串", 16, 45, 50, 10},
+        {IDC_PATTERN_TEXT, ControlKind::Edit, "", 70, 43, 140, 14},
+        {0, ControlKind::Static, "起始位置", 16, 70, 50, 10},
+        position,
+        {IDC_EXIT, ControlKind::DefaultButton, "OK", 90, 100, 50, 14},
+    };
+    return t;
+}
+
+bool CMatchInputDlg::DoModal() {
+    demo::DialogData data;
+    data.radio = -1;
+    data.edits = {{IDC_MAIN_TEXT, m_strMain},
+                  {IDC_PATTERN_TEXT, m_strPattern},
+                  {IDC_START_POS, std::to_string(m_nPos)}};
+    for (;;) {
+        if (!owner_.P().RunDialog(Template(), data)) return false;
+        std::string mainText, patternText;
+        for (const auto& [id, text] : data.edits) {
+            if (id == IDC_MAIN_TEXT) mainText = text;
+            if (id == IDC_PATTERN_TEXT) patternText = text;
+        }
+        const std::optional<int> start = demo::FieldInt(data, IDC_START_POS);
+        if (!start) return false;  // the platform accepts integers only
+        // The strings have room for MAXSTRLEN characters: longer input is typed again.
+        const size_t mainLength = Characters(mainText).size();
+        const size_t patternLength = Characters(patternText).size();
+        if (mainLength > MAXSTRLEN || patternLength > MAXSTRLEN) {
+            const bool mainTooLong = mainLength > MAXSTRLEN;
+            owner_.MessageBox(Format("%s最多只能有%d个字符（输入了%zu个），请重新输入。",
+                                     mainTooLong ? "主串" : "模式串", MAXSTRLEN,
+                                     mainTooLong ? mainLength : patternLength));
+            if (owner_.Closing()) return false;
+            continue;
+        }
+        m_strMain = mainText;
+        m_strPattern = patternText;
+        m_nPos = *start;
+        return true;
+    }
+}
+
+// ----- the main dialog --------------------------------------------------------------------
+
+CMatchDlg::CMatchDlg(demo::Platform& platform) : DemoShell(platform, MatchConfig()) {}
+
+void CMatchDlg::LayOutControls() {
+    demo::Platform& p = P();
+    const demo::Geometry& g = Geo();
+    const int x = g.AreaWidth, w = g.ClientWidth - g.AreaWidth;
+    p.MoveControl(IDC_SLIDER, x, 0, w, 40);
+    p.SliderSetup(IDC_SLIDER, 0, 5000, 500);
+    p.SetSliderPos(IDC_SLIDER, 1000);
+    p.MoveControl(IDC_SLIDER_LABEL, x, 40, w, 20);
+    ShowControl(IDC_SLIDER, false);
+    ShowControl(IDC_SLIDER_LABEL, false);
+    // Until the strings are known, the list heights are not.
+    for (int id : {IDC_NEXT_LIST, IDC_NEXTVAL_LIST, IDC_LISTING, IDC_LISTING_TITLE})
+        ShowControl(id, false);
+
+    // Eight buttons centred on the odd sixteenths of the client width, all spaced by the
+    // first one's width.
+    const int u = g.ClientWidth / 16;
+    const int bw = p.ControlSize(IDC_NAIVE).w;
+    const int buttons[] = {IDC_NAIVE,       IDC_GET_NEXT, IDC_KMP,  IDC_GET_NEXTVAL,
+                           IDC_KMP_NEXTVAL, IDC_MODE,     IDC_NEXT, IDC_EXIT};
+    for (int k = 0; k < 8; ++k) {
+        const demo::Size size = p.ControlSize(buttons[k]);
+        p.MoveControl(buttons[k], u * (2 * k + 1) - bw / 2, g.AreaHeight + 5, size.w, size.h);
+    }
+    // Disabled in the resource.
+    for (int id : {IDC_KMP, IDC_KMP_NEXTVAL, IDC_MODE, IDC_NEXT}) EnableControl(id, false);
+}
+
+void CMatchDlg::AfterInit() {
+    if (!InputDlg.DoModal()) {
+        // Esc leaves both texts empty.
+        MainText.clear();
+        PatternText.clear();
+    } else {
+        MainText = InputDlg.m_strMain;
+        PatternText = InputDlg.m_strPattern;
+        pos = InputDlg.m_nPos;
+    }
+    if (MainText.empty() || PatternText.empty()) {
+        MessageBox("主串或模式串为空！");
+        EndProgram(0);
+        return;
+    }
+    FontH = P().ListFontHeight();
+    const int n = static_cast<int>(Characters(PatternText).size());
+    ListH = static_cast<int>((n + 2) * (FontH * 1.065));
+    SetUpLists();
+    S = MakeSString(MainText);
+    T = MakeSString(PatternText);
+
+    DrawTextAt(30, 50, "主串S：", kBlack, 0);
+    DrawStringAt(CellX(1), 50, MainText, kBlack);
+    DrawTextAt(30, 150, "模式串T：", kBlack, 0);
+    DrawStringAt(CellX(1), 150, PatternText, kBlack);
+}
+
+void CMatchDlg::SetUpLists() {
+    demo::Platform& p = P();
+    const demo::Geometry& g = Geo();
+    const int x = g.AreaWidth, w = g.ClientWidth - g.AreaWidth;
+    p.MoveControl(IDC_LISTING_TITLE, x, 60, w, 20);
+    ShowControl(IDC_LISTING_TITLE, true);
+    p.MoveControl(IDC_LISTING, x, 80, w, g.AreaHeight - 80 - ListH);
+    ShowControl(IDC_LISTING, true);
+    p.ListBoxSetHorizontalExtent(IDC_LISTING, Config().listingExtent);
+    p.MoveControl(IDC_NEXT_LIST, x, g.AreaHeight - ListH, 105, ListH);
+    p.MoveControl(IDC_NEXTVAL_LIST, x + 110, g.AreaHeight - ListH, 135, ListH);
+
+    std::vector<std::string> labels;
+    const int n = static_cast<int>(Characters(PatternText).size());
+    for (int k = 1; k <= n; ++k) labels.push_back(Format("[%2d]", k));
+    p.ListViewSetup(IDC_NEXT_LIST, {{"", 40}, {"next", 50}}, labels, true);
+    p.ListViewSetup(IDC_NEXTVAL_LIST, {{"", 40}, {"nextval", 80}}, labels, true);
+    ShowControl(IDC_NEXT_LIST, true);
+    ShowControl(IDC_NEXTVAL_LIST, true);
+}
+
+void CMatchDlg::PaintOver(const demo::Rect& area) {
+    const demo::Geometry& g = Geo();
+    if (area.Intersects({0, g.ClientHeight - 30, g.ClientWidth, g.ClientHeight - 8}))
+        DrawTextAt(g.ClientWidth / 2, g.ClientHeight - 30, Config().banner, kBlack, 1);
+}
+
+int CMatchDlg::OffClientCell() const {
+    return (Geo().ClientWidth - CellX(1)) / 40 + 2;
+}
+
+// ----- runs -------------------------------------------------------------------------------
+
+void CMatchDlg::OnProgramCommand(int id) {
+    switch (id) {
+        case IDC_NAIVE:
+            OnNaiveMatch();
+            break;
+        case IDC_GET_NEXT:
+            OnGetNext();
+            break;
+        case IDC_GET_NEXTVAL:
+            OnGetNextval();
+            break;
+        case IDC_KMP:
+            OnKmpMatch();
+            break;
+        case IDC_KMP_NEXTVAL:
+            OnKmpNextvalMatch();
+            break;
+        default:
+            break;
+    }
+}
+
+void CMatchDlg::StartWorker(const char* listing, std::function<void()> animate) {
+    StartRun([this, listing, animate = std::move(animate)] {
+        LoadListing(listing);
+        BeginRun();
+        animate();
+        EndRun();
+    });
+}
+
+void CMatchDlg::OnNaiveMatch() {
+    if (RunExists() || Closing()) return;
+    StartWorker("/index1", [this] { IndexRun(*this, S, T, pos); });
+}
+
+void CMatchDlg::OnGetNext() {
+    if (RunExists() || Closing()) return;
+    PrepareNextDrawing(true);
+    for (int row = 0; row < Len(T); ++row) NextList.SetItemText(row, 1, "");
+    StartWorker("/getnext", [this] {
+        GetNextRun(*this, T, next);
+        NextDone = true;
+    });
+}
+
+void CMatchDlg::OnGetNextval() {
+    if (RunExists() || Closing()) return;
+    PrepareNextDrawing(false);
+    for (int row = 0; row < Len(T); ++row) NextvalList.SetItemText(row, 1, "");
+    StartWorker("/getnextval", [this] {
+        GetNextvalRun(*this, T, nextval);
+        NextvalDone = true;
+    });
+}
+
+void CMatchDlg::OnKmpMatch() {
+    if (RunExists() || Closing() || !NextDone) return;
+    StartWorker("/IndexKMP", [this] { IndexKMPRun(*this, S, T, pos, next, true); });
+}
+
+void CMatchDlg::OnKmpNextvalMatch() {
+    if (RunExists() || Closing() || !NextvalDone) return;
+    StartWorker("/IndexKMP", [this] { IndexKMPRun(*this, S, T, pos, nextval, false); });
+}
+
+void CMatchDlg::BeginRun() {
+    EnableRunButtons(false);
+    EnableModeButton(true);
+    if (Manual()) EnableNextButton(true);
+}
+
+void CMatchDlg::EndRun() {
+    ClearListingSelection();
+    for (int id : {IDC_NAIVE, IDC_GET_NEXT, IDC_GET_NEXTVAL}) EnableControl(id, true);
+    EnableControl(IDC_KMP, NextDone);
+    EnableControl(IDC_KMP_NEXTVAL, NextvalDone);
+    EnableModeButton(true);
+    EnableNextButton(false);
+}
+
+// ----- drawing ----------------------------------------------------------------------------
+
+namespace {
+
+demo::TextStyle Plain(int align) {
+    demo::TextStyle style;  // the default font
+    style.align = align == 1   ? demo::TextAlign::Centre
+                  : align == 2 ? demo::TextAlign::Right
+                               : demo::TextAlign::Left;
+    return style;
+}
+
+}  // namespace
+
+void CMatchDlg::DrawTextAt(int x, int y, const std::string& text, int colour, int align) {
+    DrawText(x, y, text, colour, Plain(align));
+}
+
+void CMatchDlg::DrawCharAt(int x, int y, char32_t c, int colour) {
+    if (Halted()) return;
+    const std::string s = Utf8(c);
+    Trace(demo::TraceEvent("char").Int("x", x).Int("y", y).Str("text", s).Int("colour", colour));
+    Scope scope;
+    DrawText(x, y, s, colour, Plain(0));
+}
+
+void CMatchDlg::DrawCharCell(int x, int y, char32_t c, int textColour, int backColour) {
+    if (Halted()) return;
+    const std::string s = Utf8(c);
+    Trace(demo::TraceEvent("charcell")
+              .Int("x", x)
+              .Int("y", y)
+              .Str("text", s)
+              .Int("colour", textColour)
+              .Int("background", backColour));
+    Scope scope;
+    demo::TextStyle style = Plain(0);
+    style.background = backColour;
+    DrawText(x, y, s, textColour, style);
+}
+
+void CMatchDlg::DrawStringAt(int x, int y, const std::string& text, int colour) {
+    if (Halted()) return;
+    Trace(
+        demo::TraceEvent("string").Int("x", x).Int("y", y).Str("text", text).Int("colour", colour));
+    // The characters of a slide's frame go to the canvas in one go.
+    std::vector<std::pair<demo::Point, std::string>> cells;
+    int m = 0;
+    for (char32_t c : Characters(text)) cells.push_back({{x + 40 * m++, y}, Utf8(c)});
+    DrawTexts(cells, colour, Plain(0));
+}
+
+void CMatchDlg::DrawVarLabel(int x, int y, int colour, char name, int value) {
+    if (Halted()) return;
+    const std::string text = Format("%c=%d", name, value);
+    Trace(
+        demo::TraceEvent("label").Int("x", x).Int("y", y).Str("text", text).Int("colour", colour));
+    Scope scope;
+    DrawTextAt(x, y, text, colour, 0);
+}
+
+void CMatchDlg::DrawIJ(int x0, int y, int i, int j, int colour) {
+    // A column right of the window stands as the first one there: out of sight either way,
+    // and the x of any start position fits.
+    const int x = x0 + (std::min(i, OffClientCell()) - 1) * 40;
+    DrawVarLabel(x, y - 120, colour, 'i', i);
+    DrawVarLabel(x, y + 20, colour, 'j', j);
+}
+
+void CMatchDlg::ShowNextEntry(int x0, int y, int k, int value, bool nextList, int colour) {
+    const std::string text = Format("%d", value);
+    DrawTextAt(x0 + (k - 1) * 40, y - 50, text, colour, 0);
+    (nextList ? NextList : NextvalList).SetItemText(k - 1, 1, text);
+}
+
+void CMatchDlg::SlidePattern(int x0, int y, int from, int to) {
+    if (from == to || Halted()) return;
+    const int step = to > from ? 1 : -1;
+    const int frames = (to > from ? to - from : from - to) * 40;
+    Trace(demo::TraceEvent("slide")
+              .Int("from", from)
+              .Int("to", to)
+              .Int("y", y)
+              .Str("text", PatternText)
+              .Int("frames", frames));
+    Scope scope;
+    const int x = x0 + (from - 1) * 40;
+    for (int f = 0; f < frames; ++f) {
+        DrawStringAt(x + f * step, y, PatternText, kFace);
+        DrawStringAt(x + (f + 1) * step, y, PatternText, kBlack);
+        Sleep(SliderPos() / 30);
+    }
+}
+
+// ----- labels -----------------------------------------------------------------------------
+
+void IJLabels::On(int i, int j) {
+    i_ = i;
+    j_ = j;
+    dlg_.DrawIJ(CellX(1), y_, i_, j_, kBlack);
+}
+
+void IJLabels::Off() {
+    dlg_.DrawIJ(CellX(1), y_, i_, j_, kFace);
+}
+
+void IJLabels::JOff() {
+    dlg_.DrawVarLabel(CellX(i_), y_ + 20, kFace, 'j', j_);
+}
+
+void IJLabels::JOn(int j) {
+    j_ = j;
+    dlg_.DrawVarLabel(CellX(i_), y_ + 20, kBlack, 'j', j_);
+}
+
+}  // namespace match

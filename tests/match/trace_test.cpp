@@ -1,0 +1,94 @@
+// demo-trace for Match: the run traced from its button, a KMP run with its array computed
+// beforehand out of the trace, and refused input.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string TraceRunner() {
+    if (const char* env = std::getenv("DEMO_TRACE"); env && *env) return env;
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "demo-trace").string();
+}
+
+struct Output {
+    int status = -1;
+    std::vector<std::string> lines;
+};
+
+Output Trace(const std::string& args) {
+    const std::string command = "cd '" DEMO_SOURCE_DIR "' && '" + TraceRunner() + "' match " + args;
+    Output out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    std::string text;
+    char buf[4096];
+    for (size_t got; (got = std::fread(buf, 1, sizeof buf, pipe)) > 0;) text.append(buf, got);
+    out.status = WEXITSTATUS(::pclose(pipe));
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.lines.push_back(line);
+    return out;
+}
+
+size_t Count(const std::vector<std::string>& lines, const std::string& part) {
+    size_t n = 0;
+    for (const auto& l : lines) n += l.find(part) != std::string::npos;
+    return n;
+}
+
+TEST(MatchTrace, EachRunIsTracedFromItsButton) {
+    struct Case {
+        const char* run;
+        const char* first;  // the first line
+        const char* end;    // the closing line
+    } cases[] = {
+        {"naive", R"({"ev":"listing","name":"/index1"})",
+         R"({"ev":"end","next":["","","","",""],"nextval":["","","","",""],)"
+         R"("nextColours":[-1,-1,-1,-1,-1],"nextvalColours":[-1,-1,-1,-1,-1]})"},
+        {"next", R"({"ev":"drawtext","x":30,"y":370,"text":"主串：","colour":0,"align":"left"})",
+         R"({"ev":"end","next":["0","1","2","3","4"],"nextval":["","","","",""],)"
+         R"("nextColours":[-1,-1,-1,-1,-1],"nextvalColours":[-1,-1,-1,-1,-1]})"},
+        {"kmpval", R"({"ev":"listing","name":"/IndexKMP"})",
+         R"({"ev":"end","next":["","","","",""],"nextval":["0","0","0","0","4"],)"
+         R"("nextColours":[-1,-1,-1,-1,-1],"nextvalColours":[-1,-1,-1,0,-1]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        const Output out = Trace(std::string("--S aaabaaaab --T aaaab --pos 1 --run ") + c.run);
+        ASSERT_EQ(out.status, 0);
+        ASSERT_FALSE(out.lines.empty());
+        EXPECT_EQ(out.lines.front(), c.first);
+        EXPECT_EQ(out.lines.back(), c.end);
+        for (const auto& l : out.lines) EXPECT_EQ(l.rfind("{\"ev\":\"", 0), 0u) << l;
+        EXPECT_EQ(Count(out.lines, "\"ev\":\"textout\""), 0u) << "frames only with --frames";
+    }
+    // KMP with nextval: one failure, straight from position 1 to 5, row 3 red for its slide.
+    const Output kmp = Trace("--S aaabaaaab --T aaaab --pos 1 --run kmpval");
+    EXPECT_EQ(
+        Count(kmp.lines, R"({"ev":"slide","from":1,"to":5,"y":150,"text":"aaaab","frames":160})"),
+        1u);
+    EXPECT_EQ(Count(kmp.lines, R"({"ev":"rowcolour","list":1023,"row":3,"colour":1})"), 1u);
+    EXPECT_EQ(Count(kmp.lines, "/getnextval"), 0u) << "nextval was computed out of the trace";
+    EXPECT_EQ(Count(kmp.lines, "返回i-T[0]=5。"), 1u);
+}
+
+TEST(MatchTrace, FramesAndRefusedInput) {
+    const Output frames = Trace("--S ab --T b --pos 1 --run naive --frames");
+    ASSERT_EQ(frames.status, 0);
+    // One slide of 40 frames, each erasing and drawing the one character.
+    EXPECT_EQ(Count(frames.lines, R"("text":"b","font":"","height":16)"), 80u + 2u);
+
+    const Output refused = Trace("--S ab --T b --pos x --run naive");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.lines,
+              (std::vector<std::string>{R"({"ev":"msgbox","text":"请输入一个整数。"})",
+                                        R"({"ev":"msgbox","text":"主串或模式串为空！"})",
+                                        R"({"ev":"exit","code":0})"}));
+}
+
+}  // namespace
