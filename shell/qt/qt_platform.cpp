@@ -360,8 +360,9 @@ void QtMainWindow::changeEvent(QEvent* e) {
             host_.OnMinimize();
         // The window has no restored size (a window manager may offer "restore" all the
         // same, or un-maximize on a double click on the title bar): it goes back to maximized.
+        // Also during set-up: a dialog that set-up opens keeps the window in its loop.
         const auto kept = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
-        if (!(windowState() & kept) && platform_.initialized_ && !closingBegun_) {
+        if (!(windowState() & kept) && !closingBegun_) {
             QTimer::singleShot(0, this, [this] {
                 if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) &&
                     !closingBegun_) {
@@ -570,9 +571,6 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
         canvas_ = QImage(client_.w, client_.h, QImage::Format_RGB32);
         canvas_.fill(ToQColor(background));
     }
-    // Paints that came before the canvas drew nothing: a dialog that set-up opens must stand
-    // before the dialog's own background.
-    window_->update();
     host.OnInitDialog();
     initialized_ = true;
 
@@ -592,6 +590,8 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
     }
     if (endBeforeExec_) return;
     window_->setUpdatesEnabled(true);
+    // Whatever a dialog of set-up let paint before, the finished dialog is painted whole.
+    window_->update();
 }
 
 void QtPlatform::RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background) {
@@ -1086,7 +1086,14 @@ void QtPlatform::SetRowColour(int id, int row, Rgb colour) {
 
 // ----- modal dialogs ------------------------------------------------------------------------
 
+void QtPlatform::ShowBehindModal() {
+    // A box that set-up opens (Match asks for its strings) stands before the dialog as far
+    // as it is set up, its controls placed, not before an unpainted window.
+    if (window_ && !initialized_ && !window_->updatesEnabled()) window_->setUpdatesEnabled(true);
+}
+
 void QtPlatform::ShowMessage(QWidget* parent, const QString& caption, const QString& text) {
+    ShowBehindModal();
     QMessageBox box(parent);
     box.setWindowTitle(caption);
     box.setText(text);
@@ -1115,6 +1122,7 @@ std::optional<std::string> QtPlatform::OpenFileDialog(
     }
     const QString caption = Q(title);
     Invoke([&] {
+        ShowBehindModal();
         QFileDialog dlg(window_, caption, QDir::currentPath());
         dlg.setOption(QFileDialog::DontUseNativeDialog);
         dlg.setFileMode(QFileDialog::ExistingFile);
@@ -1203,6 +1211,7 @@ bool QtPlatform::RunDialog(const DialogTemplate& tpl, DialogData& data) {
     Invoke([&] {
         std::vector<QRadioButton*> radios;
         std::vector<std::pair<int, QLineEdit*>> edits;
+        ShowBehindModal();
         std::unique_ptr<QDialog> dlg(BuildDialog(tpl, data, radios, edits));
         const auto answers = [&] {
             DialogData out;

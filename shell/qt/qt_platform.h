@@ -133,6 +133,8 @@ class QtPlatform : public Platform {
     QDialog* BuildDialog(const DialogTemplate& tpl, const DialogData& data,
                          std::vector<QRadioButton*>& radios,
                          std::vector<std::pair<int, QLineEdit*>>& edits);
+    // Lets the main window paint before a modal that set-up opens.
+    void ShowBehindModal();
     // The program's message box, modal; the GUI thread only.
     void ShowMessage(QWidget* parent, const QString& caption, const QString& text);
 
