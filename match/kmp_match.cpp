@@ -51,22 +51,7 @@ int IndexKMPRun(CMatchDlg& dlg, const SString& S, const SString& T, int pos,
             list.SetRowColor(j0 - 1, kBlack);
         }
     }
-    dlg.SelectListingLine(9);
-    dlg.WaitStep();
-    int result = 0;
-    if (j > Len(T)) {
-        dlg.SelectListingLine(10);
-        result = i - Len(T);
-        dlg.MessageBox(
-            demo::Format("返回i-T[0]=%d。模式串在主串的第%d个字符处与主串匹配。", result, result));
-    } else {
-        dlg.SelectListingLine(12);
-        dlg.MessageBox("主串S中不存在子串T，返回0，匹配失败。");
-    }
-    labels.Off();
-    dlg.DrawStringAt(CellX(k), 150, dlg.PatternText, kFace);
-    dlg.DrawStringAt(CellX(1), 150, dlg.PatternText, kBlack);
-    return result;
+    return EndMatchRun(dlg, labels, {9, 10, 12}, i, j, k, Len(T));
 }
 
 }  // namespace match

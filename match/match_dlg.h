@@ -172,4 +172,13 @@ class IJLabels {
     int i_ = 0, j_ = 0;
 };
 
+// The listing lines of a matching run's end: the last pacing point, then found or not.
+struct MatchEndLines {
+    int last, found, notFound;
+};
+// How both matching runs end: the result and its message, then the labels erased and the
+// pattern put back from cell k under the start of S. Returns the result.
+int EndMatchRun(CMatchDlg& dlg, IJLabels& labels, const MatchEndLines& lines, int i, int j, int k,
+                int patternLength);
+
 }  // namespace match

@@ -45,16 +45,21 @@ int IndexRun(CMatchDlg& dlg, const SString& S, const SString& T, int pos) {
             dlg.WaitStep();
         }
     }
-    dlg.SelectListingLine(12);
+    return EndMatchRun(dlg, labels, {12, 13, 15}, i, j, k, Len(T));
+}
+
+int EndMatchRun(CMatchDlg& dlg, IJLabels& labels, const MatchEndLines& lines, int i, int j, int k,
+                int patternLength) {
+    dlg.SelectListingLine(lines.last);
     dlg.WaitStep();
     int result = 0;
-    if (j > Len(T)) {
-        dlg.SelectListingLine(13);
-        result = i - Len(T);
+    if (j > patternLength) {
+        dlg.SelectListingLine(lines.found);
+        result = i - patternLength;
         dlg.MessageBox(
             demo::Format("返回i-T[0]=%d。模式串在主串的第%d个字符处与主串匹配。", result, result));
     } else {
-        dlg.SelectListingLine(15);
+        dlg.SelectListingLine(lines.notFound);
         dlg.MessageBox("主串S中不存在子串T，返回0，匹配失败。");
     }
     labels.Off();
