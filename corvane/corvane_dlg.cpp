@@ -228,6 +228,8 @@ void CCorvaneDlg::AfterInit() {
 void CCorvaneDlg::OnProgramCommand(int id) {
     if (id == IDC_MAKE_SMALL) {
         OnMakeSmallFile();
+    } else if (id == IDC_MAKE_BIG) {
+        OnMakeOneBigFile();
     }
 }
 
@@ -241,6 +243,10 @@ void CCorvaneDlg::OnMakeSmallFile() {
         return;
     }
     StartRun([this] { MakeSmallFileThread(*this); });
+}
+
+void CCorvaneDlg::OnMakeOneBigFile() {
+    StartRun([this] { MakeOneBigFileThread(*this); });
 }
 
 void CCorvaneDlg::BeginRun() {
@@ -265,6 +271,14 @@ void MakeSmallFileThread(CCorvaneDlg& dlg) {
     dlg.EndRun();
     dlg.EnableControl(IDC_MAKE_BIG, true);
     dlg.EnableControl(IDC_MAKE_SMALL, false);
+}
+
+void MakeOneBigFileThread(CCorvaneDlg& dlg) {
+    dlg.LoadListing("/MakeOneBigFile");
+    dlg.BeginRun();
+    MakeOneBigFile(dlg, dlg.k);
+    dlg.EndRun();
+    dlg.EnableControl(IDC_MAKE_BIG, false);
 }
 
 // ----- operations both runs share -------------------------------------------------------------

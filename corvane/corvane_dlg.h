@@ -62,6 +62,16 @@ struct SeqList {
     int length = 0;
 };
 
+// The loser tree's positions for k files in a drawing area of this size: nodes 0 to 2^H - 1
+// and the extra leaf 2k. `fits` is false when the leaves would stand closer than 60 pixels
+// or k is above 10; no position is computed then.
+struct TreeLayout {
+    bool fits = false;
+    int H = 0, dx = 0, dy = 0;
+    std::array<demo::Point, 32> pos{};
+};
+TreeLayout ComputeTreeLayout(int k, int areaWidth, int areaHeight, int fontH);
+
 demo::DialogTemplate MainDialogTemplate();
 std::vector<demo::ColourEntry> StateColors();
 
@@ -105,6 +115,7 @@ class CCorvaneDlg : public demo::DemoShell {
 
     // --- handlers -----------------------------------------------------------------------------
     void OnMakeSmallFile();
+    void OnMakeOneBigFile();
 
     // In manual mode "下一步" on; the mode button on; both run buttons off; one pacing point.
     void BeginRun() override;
@@ -132,26 +143,62 @@ class CCorvaneDlg : public demo::DemoShell {
     // Columns of a list view, all centred; no rows.
     void SetColumns(int list, const std::vector<demo::ListColumn>& columns);
 
+    // --- the loser-tree view -----------------------------------------------------------------
+    // Fills NodePos for k files; false when the tree does not fit.
+    bool LayoutTree(int k);
+    // Where the list of small file i stands: under leaf i.
+    demo::Rect FileListRect(int i) const;
+    void PlaceFileList(int i);
+    void DrawTree();
+    void DrawNode(int i, int fill);
+    void DrawLeaf(int i, int fill);
+    void DrawEdges(int i);
+    // The lines DrawEdges(i) draws, as x0, y0, x1, y1.
+    std::vector<std::array<int, 4>> EdgeLines(int i) const;
+    void DrawLine(int x0, int y0, int x1, int y1);
+    // As MoveRecord, the whole tree drawn again after every erase.
+    void MoveRecordOverTree(int x0, int y0, int x1, int y1, int key, int otherinfo);
+    // The value leaf i shows: "MAX", "MIN", "key,otherinfo", or nothing.
+    std::string LeafText(int i) const;
+
     // --- program-wide state ------------------------------------------------------------------
     int N = 3;
     int k = 0;
     int FontH = 16;
     std::array<demo::CColorListCtrl, kListCount> Lists;
+    std::array<demo::Point, 32> NodePos{};
+    int treeK = 0;  // the k NodePos was laid out for
     SeqList m;
+    // The merge's tables: ls[0..k-1] and b[0..k].
+    std::vector<int> ls;
+    std::vector<Record> b;
 
   protected:
     void LayOutControls() override;
     void OnProgramCommand(int id) override;
     // The drawing region erased; only "构造有序小文件" and "退  出" usable.
     void AfterInit() override;
+
+  private:
+    // DrawTree's drawing, without its trace event: what every frame of a move repeats.
+    void PaintTree();
+    demo::Point Node(int n) const { return NodePos[static_cast<size_t>(n)]; }
 };
 
-// The worker of the first run.
+// The workers of the two runs.
 void MakeSmallFileThread(CCorvaneDlg& dlg);
+void MakeOneBigFileThread(CCorvaneDlg& dlg);
 
 // The first run: the big file cut into sorted small files "0", "1", ...; k counts them.
 void MakeSmallFile(CCorvaneDlg& dlg, int N, int& k);
 // Sorts m.r[1..length] by key, stable, keeping list 1102 equal to m.
 void StraightInsertSort(CCorvaneDlg& dlg, SeqList& m);
+
+// The second run: the k small files merged into the file named in dialog 130.
+void MakeOneBigFile(CCorvaneDlg& dlg, int k);
+void K_Merge(CCorvaneDlg& dlg, std::vector<int>& ls, std::vector<Record>& b, int k, RunFile& out);
+void CreateLoserTree(CCorvaneDlg& dlg, std::vector<int>& ls, std::vector<Record>& b, int k);
+// Replays leaf s up to the root and stores the new winner in ls[0].
+void Adjust(CCorvaneDlg& dlg, std::vector<int>& ls, std::vector<Record>& b, int k, int s);
 
 }  // namespace corvane

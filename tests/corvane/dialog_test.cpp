@@ -189,9 +189,9 @@ TEST(CorvaneDialog, OutputFileDialog) {
     EXPECT_EQ(cancelled.m_strName, "");
 }
 
-// The worker calls BeginRun, which ends with a pacing point; the run ends with the buttons
-// the steps say.
-TEST(CorvaneDialog, RunControlOfTheFirstRun) {
+// The worker calls BeginRun, which ends with a pacing point; both runs end with the buttons
+// the steps say, and after both only "退  出" is left.
+TEST(CorvaneDialog, RunControlOfBothRuns) {
     Corvane c;
     const std::string big = c.folder.Write("big.txt", "5 1\n3 2\n4 3\n");
     c.StartSmall("2", big);
@@ -213,6 +213,14 @@ TEST(CorvaneDialog, RunControlOfTheFirstRun) {
     EXPECT_FALSE(c.fake.Control(IDC_LISTING).entries.empty()) << "the listing stays";
     EXPECT_EQ(c.fake.Control(IDC_SLIDER).sliderPos, 1000);
     EXPECT_EQ(c.dlg.k, 2);
+
+    // The mode outlives the run: the merge starts automatic, with "下一步" left off.
+    c.RunMerge("out");
+    EXPECT_EQ(c.dlg.Run().RunMode.load(), 1);
+    for (int id : {IDC_MAKE_SMALL, IDC_MAKE_BIG, IDC_MODE, IDC_NEXT})
+        EXPECT_FALSE(c.fake.IsEnabled(id)) << id;
+    EXPECT_TRUE(c.fake.IsEnabled(IDC_EXIT));
+    EXPECT_EQ(ReadAll(c.folder.Path() / "out"), "3 2\n4 3\n5 1\n");
 
     // In manual mode EndRun turns "下一步" off again.
     Corvane m;
