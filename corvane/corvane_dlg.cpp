@@ -206,8 +206,10 @@ void CCorvaneDlg::LayOutControls() {
     MoveControl(IDC_SMALL_TITLE, aw + 115, 70, 105, 20);
     MoveControl(IDC_SMALL_LIST, aw + 115, 90, 110, C);
     for (int id : kListIds) ShowControl(id, false);
+    for (int id : {IDC_BIG_TITLE, IDC_M_TITLE, IDC_SMALL_TITLE}) ShowControl(id, false);
     for (int id : {IDC_BIG_LIST, IDC_M_LIST, IDC_SMALL_LIST}) SetColumns(id, kRecordColumns);
     MoveControl(IDC_LISTING_TITLE, aw, C + 90, cw - aw, 20);
+    ShowControl(IDC_LISTING_TITLE, false);  // until "构造有序小文件" is pressed
     MoveControl(IDC_LISTING, aw, C + 110, cw - aw, 2 * C);
     P().ListBoxSetHorizontalExtent(IDC_LISTING, Config().listingExtent);
     const int w = P().ControlSize(IDC_MAKE_SMALL).w;
