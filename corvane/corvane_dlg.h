@@ -158,6 +158,8 @@ class CCorvaneDlg : public demo::DemoShell {
     void DrawLine(int x0, int y0, int x1, int y1);
     // As MoveRecord, the whole tree drawn again after every erase.
     void MoveRecordOverTree(int x0, int y0, int x1, int y1, int key, int otherinfo);
+    // One frame of it at (x, y): drawn, a frame's pause, erased, the tree drawn again.
+    void MoveFrameOverTree(int x, int y, int key, int otherinfo);
     // The value leaf i shows: "MAX", "MIN", "key,otherinfo", or nothing.
     std::string LeafText(int i) const;
 

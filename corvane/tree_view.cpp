@@ -174,6 +174,14 @@ void CCorvaneDlg::PaintTree() {
     DrawLeaf(treeK, kLeafFill);
 }
 
+void CCorvaneDlg::MoveFrameOverTree(int x, int y, int key, int otherinfo) {
+    Scope s;
+    DrawMovingRecord(x, y, key, otherinfo, kMovingFill, kBlack);
+    FrameDelay();
+    DrawMovingRecord(x, y, key, otherinfo, kFace, kFace);
+    PaintTree();
+}
+
 void CCorvaneDlg::MoveRecordOverTree(int x0, int y0, int x1, int y1, int key, int otherinfo) {
     if (Halted()) return;
     Trace(demo::TraceEvent("moverecord")
@@ -187,10 +195,7 @@ void CCorvaneDlg::MoveRecordOverTree(int x0, int y0, int x1, int y1, int key, in
     Scope s;
     int x = x0, y = y0;
     for (int step = 1; step <= 10; ++step) {
-        DrawMovingRecord(x, y, key, otherinfo, kMovingFill, kBlack);
-        FrameDelay();
-        DrawMovingRecord(x, y, key, otherinfo, kFace, kFace);
-        PaintTree();
+        MoveFrameOverTree(x, y, key, otherinfo);
         x = x0 + (x1 - x0) * step / 10;
         y = y0 + (y1 - y0) * step / 10;
     }
