@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QThread>
@@ -428,6 +429,28 @@ void QtPlatform::PaintCanvas(QPainter& p, const QRect& area, bool minimized) {
     p.drawImage(area, canvas_, area);
 }
 
+const QtPlatform::LaidOutText& QtPlatform::LayOut(const TextFont& font, std::string_view text) {
+    // A laid-out text holds font engines of the thread that laid it out: each thread keeps
+    // its own. The GUI thread's go with the platform, before the application's fonts do.
+    thread_local TextCache workerTexts;
+    TextCache& cache = OnGuiThread() ? guiTexts_ : workerTexts;
+    auto key = std::make_tuple(font.face, font.height, std::string(text));
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    // The programs draw the same few labels again and again: each is laid out once.
+    if (cache.size() >= 4096) cache.clear();
+    LaidOutText t;
+    t.font = DrawingFont(font.face, font.height);
+    const QFontMetrics fm(t.font);
+    const QString s = Q(text);
+    t.width = fm.horizontalAdvance(s);
+    t.height = fm.height();
+    t.text = QStaticText(s);
+    t.text.setTextFormat(Qt::PlainText);
+    t.text.prepare(QTransform(), t.font);
+    return cache.emplace(std::move(key), std::move(t)).first->second;
+}
+
 Rgb QtPlatform::CanvasPixel(int x, int y) {
     std::lock_guard lk(canvasMu_);
     if (!canvas_.valid(x, y)) return 0;
@@ -513,19 +536,20 @@ void QtPlatform::Line(int x0, int y0, int x1, int y1, Rgb pen) {
 void QtPlatform::Text(int x, int y, std::string_view text, const TextFont& font, TextAlign align,
                       Rgb colour, std::optional<Rgb> background) {
     if (closing_) return;
-    const QFont f = DrawingFont(font.face, font.height);
-    const QFontMetrics fm(f);
-    const QString s = Q(text);
-    const int w = fm.horizontalAdvance(s);
-    const int left = align == TextAlign::Left ? x : align == TextAlign::Centre ? x - w / 2 : x - w;
-    const QRect box(left, y, w, fm.height());
+    QRect box;
     {
         std::lock_guard lk(canvasMu_);
+        const LaidOutText& t = LayOut(font, text);
+        const int w = t.width;
+        const int left = align == TextAlign::Left     ? x
+                         : align == TextAlign::Centre ? x - w / 2
+                                                      : x - w;
+        box = QRect(left, y, w, t.height);
         QPainter p(&canvas_);
         if (background) p.fillRect(box, ToQColor(*background));
-        p.setFont(f);
+        p.setFont(t.font);
         p.setPen(ToQColor(colour));
-        p.drawText(QPoint(box.left(), y + fm.ascent()), s);
+        p.drawStaticText(QPoint(box.left(), y), t.text);
     }
     Dirty(box.adjusted(-2, -1, 2, 1));
 }

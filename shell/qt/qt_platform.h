@@ -8,10 +8,12 @@
 #include <QImage>
 #include <QPointer>
 #include <QRect>
+#include <QStaticText>
 #include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "shell/platform.h"
@@ -140,6 +142,16 @@ class QtPlatform : public Platform {
     int exitCode_ = 0;
     // Set by a paint on the GUI thread, read by any thread that draws.
     std::atomic<bool> inPaint_{false};
+
+    // A text as it is drawn: its font, size and laid-out glyphs, kept per thread.
+    struct LaidOutText {
+        QFont font;
+        int width = 0, height = 0;
+        QStaticText text;
+    };
+    using TextCache = std::map<std::tuple<std::string, int, std::string>, LaidOutText>;
+    const LaidOutText& LayOut(const TextFont& font, std::string_view text);
+    TextCache guiTexts_;  // the GUI thread's
 
     std::mutex canvasMu_;
     QImage canvas_;
