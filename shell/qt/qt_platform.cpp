@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
 #include <QScreen>
 #include <QSlider>
 #include <QStaticText>
@@ -156,7 +157,9 @@ QtMainWindow::QtMainWindow(QtPlatform& platform, DialogHost& host)
 
 void QtMainWindow::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    platform_.PaintCanvas(p, e->rect(), isMinimized());
+    // The parts of a region, not its bounding rectangle: a redrawn tree asks for many small
+    // areas spread over the drawing area.
+    for (const QRect& r : e->region()) platform_.PaintCanvas(p, r, isMinimized());
 }
 
 void QtMainWindow::changeEvent(QEvent* e) {
@@ -406,11 +409,11 @@ void QtPlatform::Dirty(const QRect& r) {
         QMetaObject::invokeMethod(
             window_,
             [this] {
-                QRect area;
+                QRegion area;
                 {
                     std::lock_guard lk(canvasMu_);
                     area = dirty_;
-                    dirty_ = QRect();
+                    dirty_ = QRegion();
                     updatePending_ = false;
                 }
                 window_->update(area);

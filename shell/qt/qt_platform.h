@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QStaticText>
 #include <atomic>
 #include <map>
@@ -155,7 +156,7 @@ class QtPlatform : public Platform {
 
     std::mutex canvasMu_;
     QImage canvas_;
-    QRect dirty_;
+    QRegion dirty_;
     bool updatePending_ = false;
 
     std::vector<QPointer<QDialog>> openBoxes_;   // GUI thread only
