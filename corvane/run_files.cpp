@@ -204,14 +204,21 @@ std::string SmallFileMessage(const std::string& name, const RecordsRead& read) {
 
 // ----- RunFile ------------------------------------------------------------------------------
 
-RunFile::RunFile(std::string name) : name_(std::move(name)) {
-    const std::filesystem::path target(name_);
+RunFile::RunFile(std::string name) : name_(std::move(name)), target_(name_) {
+    // A link is followed, as writing through it would: the file it names is the one replaced.
+    struct stat st {};
+    if (::lstat(name_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        std::error_code ec;
+        target_ = std::filesystem::weakly_canonical(name_, ec).string();
+        if (ec) return;
+    }
+    const std::filesystem::path target(target_);
     const std::string base = target.filename().string();
     if (base.empty() || base == "." || base == "..") return;
-    struct stat st {};
-    const bool exists = ::stat(name_.c_str(), &st) == 0;
-    // A folder of that name cannot be replaced: say so now rather than after the writing.
-    if (exists && S_ISDIR(st.st_mode)) return;
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    // Only a regular file is replaced: a folder, a device or a FIFO of that name is refused
+    // now rather than swapped for a file after the writing.
+    if (exists && !S_ISREG(st.st_mode)) return;
     const std::filesystem::path dir = target.parent_path();
     static std::mt19937_64 random{std::random_device{}()};
     static std::mutex randomMu;
@@ -234,7 +241,7 @@ RunFile::RunFile(std::string name) : name_(std::move(name)) {
         }
     }
     // A file that is replaced keeps its permissions.
-    if (fd_ >= 0 && exists && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
+    if (fd_ >= 0 && exists) ::fchmod(fd_, st.st_mode & 07777);
 }
 
 RunFile::~RunFile() {
@@ -267,7 +274,7 @@ bool RunFile::Commit() {
     const int fd = fd_;
     fd_ = -1;
     const bool written = !failed_ && ::close(fd) == 0;
-    if (!written || ::rename(temp_.c_str(), name_.c_str()) != 0) {
+    if (!written || ::rename(temp_.c_str(), target_.c_str()) != 0) {
         if (failed_) ::close(fd);
         ::unlink(temp_.c_str());
         temp_.clear();

@@ -67,7 +67,8 @@ std::string BigFileMessage(const std::string& name, const RecordsRead& read);
 std::string SmallFileMessage(const std::string& name, const RecordsRead& read);
 
 // A file written whole or not at all: the records go to a new file beside the target, which
-// takes the target's name only when Commit succeeds. Destroyed without Commit (a failure, or
+// takes the target's name only when Commit succeeds. Only a regular file (or none) of that
+// name is replaced; a link of that name is followed. Destroyed without Commit (a failure, or
 // the run stopped by closing the program) it leaves nothing behind, and a file that had the
 // name before is kept as it was.
 class RunFile {
@@ -87,6 +88,7 @@ class RunFile {
 
   private:
     std::string name_;
+    std::string target_;  // the file replaced: the name, or the file a link of that name names
     std::string temp_;
     int fd_ = -1;
     bool failed_ = false;

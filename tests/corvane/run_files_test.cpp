@@ -161,6 +161,27 @@ TEST(CorvaneRunFiles, AFileIsWrittenWholeOrNotAtAll) {
     EXPECT_EQ(folder.Files(), (std::vector<std::string>{"out", "taken"}));
     EXPECT_TRUE(std::filesystem::is_empty("taken"));
 
+    // A link is written through; a FIFO is not replaced by a file.
+    std::ofstream("taken/linked.txt") << "old\n";
+    ::symlink("taken/linked.txt", "linked");
+    {
+        RunFile f("linked");
+        ASSERT_TRUE(f.Ok());
+        f.Print({7, 7});
+        ASSERT_TRUE(f.Commit());
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink("linked"));
+    EXPECT_EQ(ReadAll("taken/linked.txt"), "7 7\n");
+    std::filesystem::remove("taken/linked.txt");
+    std::filesystem::remove("linked");
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    {
+        RunFile f("fifo");
+        EXPECT_FALSE(f.Ok());
+    }
+    EXPECT_FALSE(std::filesystem::is_regular_file("fifo"));
+    std::filesystem::remove("fifo");
+
     // In a folder of its own: the file being written stands beside the target.
     {
         RunFile f("taken/sorted.txt");
