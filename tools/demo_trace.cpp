@@ -4,15 +4,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "corvane/corvane_dlg.h"
 #include "match/match_dlg.h"
 #include "pellam/pellam_dlg.h"
 #include "rindle/rindle_dlg.h"
 #include "shell/fake/fake_platform.h"
+#include "shell/file_read.h"
 
 namespace {
 
@@ -206,6 +210,71 @@ int RunMatch(const Args& a, demo::Size client) {
     return 0;
 }
 
+// One file Corvane wrote, with its lines; nothing when it is not there.
+void PrintFile(const std::string& name) {
+    const demo::FileRead read = demo::ReadFileBounded(name, size_t{1} << 24);
+    if (read.status != demo::FileRead::Status::Ok) return;
+    std::istringstream in(read.bytes);
+    std::string lines;
+    for (std::string line; std::getline(in, line);) {
+        std::string json = demo::TraceEvent("l").Str("l", line).Json();
+        json = json.substr(json.find(",\"l\":") + 5);
+        json.pop_back();
+        lines += (lines.empty() ? "" : ",") + json;
+    }
+    std::string head = demo::TraceEvent("file").Str("name", name).Json();
+    head.pop_back();
+    std::printf("%s,\"lines\":[%s]}\n", head.c_str(), lines.c_str());
+}
+
+// Both runs, or one, in the current folder: dialog 129 answered with --N, the file dialog
+// with --big, dialog 130 with --out. Merging alone takes the small files "0", "1", ... there.
+int RunCorvane(const Args& a, demo::Size client) {
+    const auto opt = [&](const char* name, const char* fallback) -> std::string {
+        auto it = a.opts.find(name);
+        return it == a.opts.end() ? (fallback ? fallback : "") : it->second;
+    };
+    const std::string big = opt("big", nullptr), n = opt("N", nullptr);
+    const std::string out = opt("out", "out"), run = opt("run", "both");
+    if (n.empty() || (run != "small" && run != "merge" && run != "both")) return Usage();
+    if (big.empty() && run != "merge") return Usage();
+    demo::FakePlatform fake(client, {client.w, client.h + 68});
+    corvane::CCorvaneDlg dlg(fake);
+    dlg.RunMainDialog();
+    dlg.OnToggleMode();  // automatic
+    fake.SetSliderPos(corvane::IDC_SLIDER, 0);
+    fake.ClearEvents();
+    if (run != "merge") {
+        fake.ScriptDialog(demo::DialogData{0, {{corvane::IDC_INPUT, n}}});
+        fake.ScriptFile(big);
+        dlg.OnMakeSmallFile();
+        if (!dlg.WaitForRunEnd(600000)) return 3;
+        // N refused before a run began: its message is all there is.
+        if (dlg.Run().PacingPoints() == 0) {
+            for (const std::string& b : fake.MessageBoxes())
+                std::printf("%s\n", demo::TraceEvent("msgbox").Str("text", b).Json().c_str());
+            return 1;
+        }
+    } else {
+        const std::optional<int> value = demo::FieldInt({0, {{0, n}}}, 0);
+        if (!value || *value < 1 || *value > corvane::kMaxN) return Usage();
+        dlg.N = *value;
+        dlg.k = 0;
+        while (std::filesystem::exists(std::to_string(dlg.k))) ++dlg.k;
+    }
+    if (run != "small") {
+        fake.SetSliderPos(corvane::IDC_SLIDER, 0);
+        fake.ScriptDialog(demo::DialogData{0, {{corvane::IDC_INPUT, out}}});
+        dlg.OnMakeOneBigFile();
+        if (!dlg.WaitForRunEnd(600000)) return 3;
+    }
+    for (const demo::TraceEvent& e : fake.Events())
+        if (a.frames || !e.primitive) std::printf("%s\n", e.Json().c_str());
+    for (int i = 0; i < dlg.k; ++i) PrintFile(std::to_string(i));
+    if (run != "small") PrintFile(out);
+    return 0;
+}
+
 // The programs the tool runs, with their options.
 struct TraceProgram {
     const char* name;
@@ -218,6 +287,8 @@ const TraceProgram kPrograms[] = {
     {"match",
      "--S TEXT --T TEXT --pos N --run naive|next|nextval|kmp|kmpval [--client WxH] [--frames]",
      RunMatch},
+    {"corvane", "--big FILE --N n [--out NAME] [--run small|merge|both] [--client WxH] [--frames]",
+     RunCorvane},
 };
 
 int Usage() {

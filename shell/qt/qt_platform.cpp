@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
 #include <QScreen>
 #include <QSlider>
 #include <QStaticText>
@@ -332,7 +333,9 @@ QtMainWindow::QtMainWindow(QtPlatform& platform, DialogHost& host)
 void QtMainWindow::paintEvent(QPaintEvent* e) {
     {
         QPainter p(this);
-        platform_.PaintCanvas(p, e->rect(), isMinimized());
+        // The parts of a region, not its bounding rectangle: a redrawn tree asks for many
+        // small areas spread over the drawing area.
+        for (const QRect& r : e->region()) platform_.PaintCanvas(p, r, isMinimized());
     }
     if (painted_) return;
     painted_ = true;
@@ -663,11 +666,11 @@ void QtPlatform::Dirty(const QRect& r) {
         QMetaObject::invokeMethod(
             window_,
             [this] {
-                QRect area;
+                QRegion area;
                 {
                     std::lock_guard lk(canvasMu_);
                     area = dirty_;
-                    dirty_ = QRect();
+                    dirty_ = QRegion();
                     updatePending_ = false;
                 }
                 window_->update(area);
@@ -684,6 +687,28 @@ void QtPlatform::PaintCanvas(QPainter& p, const QRect& area, bool minimized) {
     }
     std::lock_guard lk(canvasMu_);
     p.drawImage(area, canvas_, area);
+}
+
+const QtPlatform::LaidOutText& QtPlatform::LayOut(const TextFont& font, std::string_view text) {
+    // A laid-out text holds font engines of the thread that laid it out: each thread keeps
+    // its own. The GUI thread's go with the platform, before the application's fonts do.
+    thread_local TextCache workerTexts;
+    TextCache& cache = OnGuiThread() ? guiTexts_ : workerTexts;
+    auto key = std::make_tuple(font.face, font.height, std::string(text));
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    // The programs draw the same few labels again and again: each is laid out once.
+    if (cache.size() >= 4096) cache.clear();
+    LaidOutText t;
+    t.font = DrawingFont(font.face, font.height);
+    const QFontMetrics fm(t.font);
+    const QString s = Q(text);
+    t.width = fm.horizontalAdvance(s);
+    t.height = fm.height();
+    t.text = QStaticText(s);
+    t.text.setTextFormat(Qt::PlainText);
+    t.text.prepare(QTransform(), t.font);
+    return cache.emplace(std::move(key), std::move(t)).first->second;
 }
 
 Rgb QtPlatform::CanvasPixel(int x, int y) {
@@ -768,75 +793,47 @@ void QtPlatform::Line(int x0, int y0, int x1, int y1, Rgb pen) {
     if (!changed.isEmpty()) Dirty(changed);
 }
 
-namespace {
-
-// Draws one text on the canvas's painter; returns the area it may have changed.
-QRect DrawCanvasText(QPainter& p, int x, int y, const QString& s, const QFont& f,
-                     const QFontMetrics& fm, TextAlign align, Rgb colour,
-                     std::optional<Rgb> background) {
-    const int w = fm.horizontalAdvance(s);
-    const int left = align == TextAlign::Left ? x : align == TextAlign::Centre ? x - w / 2 : x - w;
-    const QRect box(left, y, w, fm.height());
-    if (background) p.fillRect(box, ToQColor(*background));
-    p.setFont(f);
-    p.setPen(ToQColor(colour));
-    p.drawText(QPoint(box.left(), y + fm.ascent()), s);
-    return box.adjusted(-2, -1, 2, 1);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void QtPlatform::Text(int x, int y, std::string_view text, const TextFont& font, TextAlign align,
                       Rgb colour, std::optional<Rgb> background) {
     if (closing_) return;
-    const QFont f = DrawingFont(font.face, font.height);
-    const QFontMetrics fm(f);
-    QRect changed;
+    QRect box;
     {
         std::lock_guard lk(canvasMu_);
+        const LaidOutText& t = LayOut(font, text);
+        const int w = t.width;
+        const int left = align == TextAlign::Left     ? x
+                         : align == TextAlign::Centre ? x - w / 2
+                                                      : x - w;
+        box = QRect(left, y, w, t.height);
         QPainter p(&canvas_);
-        changed = DrawCanvasText(p, x, y, Q(text), f, fm, align, colour, background);
+        if (background) p.fillRect(box, ToQColor(*background));
+        p.setFont(t.font);
+        p.setPen(ToQColor(colour));
+        p.drawStaticText(QPoint(box.left(), y), t.text);
     }
-    Dirty(changed);
+    Dirty(box.adjusted(-2, -1, 2, 1));
 }
 
 void QtPlatform::Texts(const std::vector<TextItem>& items) {
     if (closing_ || items.empty()) return;
-    // One painter and one update for the lot, and each text laid out once for all the frames
-    // that draw it again (the same pixels as drawText, without shaping it every time).
-    std::optional<std::pair<std::string, int>> fontKey;
-    QFont f;
+    // One painter and one update for the lot, each text laid out once for all the frames that
+    // draw it again.
     QRect changed;
     {
         std::lock_guard lk(canvasMu_);
         QPainter p(&canvas_);
-        for (const TextItem& t : items) {
-            if (!fontKey || fontKey->first != t.font.face || fontKey->second != t.font.height) {
-                fontKey = std::make_pair(t.font.face, t.font.height);
-                f = DrawingFont(t.font.face, t.font.height);
-                p.setFont(f);
-            }
-            if (laidOut_.size() > 4096) laidOut_.clear();
-            auto key = std::make_tuple(t.font.face, t.font.height, t.text);
-            auto it = laidOut_.find(key);
-            if (it == laidOut_.end()) {
-                LaidOutText l;
-                l.text.setText(Q(t.text));
-                l.text.setTextFormat(Qt::PlainText);
-                l.text.prepare(QTransform(), f);
-                const QFontMetrics fm(f);
-                l.advance = fm.horizontalAdvance(Q(t.text));
-                l.height = fm.height();
-                it = laidOut_.emplace(std::move(key), std::move(l)).first;
-            }
-            const LaidOutText& l = it->second;
-            const int left = t.align == TextAlign::Left     ? t.x
-                             : t.align == TextAlign::Centre ? t.x - l.advance / 2
-                                                            : t.x - l.advance;
-            const QRect box(left, t.y, l.advance, l.height);
-            if (t.background) p.fillRect(box, ToQColor(*t.background));
-            p.setPen(ToQColor(t.colour));
-            p.drawStaticText(box.topLeft(), l.text);
+        for (const TextItem& item : items) {
+            const LaidOutText& t = LayOut(item.font, item.text);
+            const int left = item.align == TextAlign::Left     ? item.x
+                             : item.align == TextAlign::Centre ? item.x - t.width / 2
+                                                               : item.x - t.width;
+            const QRect box(left, item.y, t.width, t.height);
+            if (item.background) p.fillRect(box, ToQColor(*item.background));
+            p.setFont(t.font);
+            p.setPen(ToQColor(item.colour));
+            p.drawStaticText(box.topLeft(), t.text);
             changed |= box.adjusted(-2, -1, 2, 1);
         }
     }

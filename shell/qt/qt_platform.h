@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QStaticText>
 #include <atomic>
 #include <map>
@@ -151,15 +152,19 @@ class QtPlatform : public Platform {
     // Set by a paint on the GUI thread, read by any thread that draws.
     std::atomic<bool> inPaint_{false};
 
+    // A text as it is drawn: its font, size and laid-out glyphs, kept per thread.
+    struct LaidOutText {
+        QFont font;
+        int width = 0, height = 0;
+        QStaticText text;
+    };
+    using TextCache = std::map<std::tuple<std::string, int, std::string>, LaidOutText>;
+    const LaidOutText& LayOut(const TextFont& font, std::string_view text);
+    TextCache guiTexts_;  // the GUI thread's
+
     std::mutex canvasMu_;
     QImage canvas_;
-    // Texts laid out for Texts, by face, height and text (canvasMu_).
-    struct LaidOutText {
-        QStaticText text;
-        int advance = 0, height = 0;
-    };
-    std::map<std::tuple<std::string, int, std::string>, LaidOutText> laidOut_;
-    QRect dirty_;
+    QRegion dirty_;
     bool updatePending_ = false;
 
     std::vector<QPointer<QDialog>> openBoxes_;   // GUI thread only

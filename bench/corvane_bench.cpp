@@ -1,0 +1,299 @@
+// Corvane: one frame of a record moving over the loser tree on the Qt canvas, with the GUI's
+// paint of it, for the largest tree the screen holds; and both runs on the twenty-record
+// sample, on the recording implementation and on Qt.
+//
+// The benchmarks' screen is 1024 x 768, where eight files fit. The ten files a 1920 x 1080
+// screen holds are measured with a screen of that size:
+//   QT_QPA_PLATFORM=offscreen:configfile=screen.json ./demo bench --benchmark_filter=Corvane
+// with screen.json as in bench/main_bench.cpp, 1920 by 1080.
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "bench/bench_support.h"
+#include "corvane/corvane_dlg.h"
+#include "shell/fake/fake_platform.h"
+
+namespace {
+
+using corvane::CCorvaneDlg;
+
+// Corvane reads its listings from text/ and writes its files into the current folder: its
+// benchmarks work in a folder of their own, and go back when they end.
+class InCorvaneFolder {
+  public:
+    InCorvaneFolder() : old_(std::filesystem::current_path()) {
+        static const std::filesystem::path dir = [] {
+            const auto d = std::filesystem::path(bench::ScratchDir()) / "corvane";
+            std::filesystem::create_directories(d);
+            if (std::filesystem::is_directory("text"))
+                std::filesystem::copy("text", d / "text",
+                                      std::filesystem::copy_options::recursive |
+                                          std::filesystem::copy_options::skip_existing);
+            return d;
+        }();
+        std::filesystem::current_path(dir);
+    }
+    ~InCorvaneFolder() { std::filesystem::current_path(old_); }
+
+  private:
+    std::filesystem::path old_;
+};
+
+const std::string& TwentyFile() {
+    static const std::string path = [] {
+        const std::string p = bench::ScratchDir() + "/corvane-twenty.txt";
+        std::ofstream(p) << "51 1\n49 2\n39 3\n46 4\n38 5\n29 6\n14 7\n61 8\n15 9\n30 10\n"
+                            "1 11\n48 12\n52 13\n3 14\n63 15\n27 16\n4 17\n13 18\n89 19\n24 20\n";
+        return p;
+    }();
+    return path;
+}
+
+// What both runs leave when they went right: seven small files, the last of two records,
+// and the output in ascending order.
+bool SmallFilesMade(const CCorvaneDlg& dlg) {
+    std::ifstream last("6");
+    int lines = 0;
+    for (std::string line; std::getline(last, line);) ++lines;
+    return dlg.k == 7 && lines == 2;
+}
+bool OutputSorted() {
+    std::ifstream in("sorted.txt");
+    int n = 0, prev = INT32_MIN, key = 0, info = 0;
+    while (in >> key >> info) {
+        if (key < prev) return false;
+        prev = key;
+        ++n;
+    }
+    return n == 20;
+}
+
+struct SharedCorvane {
+    bench::CountingQtPlatform platform;
+    std::unique_ptr<CCorvaneDlg> dlg;
+};
+
+SharedCorvane* Corvane() {
+    static SharedCorvane* shared = [] {
+        auto* s = new SharedCorvane;
+        bench::OnGui([&] {
+            s->dlg = std::make_unique<CCorvaneDlg>(s->platform);
+            s->platform.OpenMainDialog(s->dlg->Config().mainDialog, *s->dlg, s->dlg->Background());
+        });
+        bench::KeepUntilExit([s] {
+            if (s->platform.MainWindow() && s->platform.MainWindow()->isVisible())
+                s->platform.MainWindow()->reject();
+            s->dlg.reset();
+            delete s;
+        });
+        return s;
+    }();
+    return shared;
+}
+
+// Counts the paints of the main window.
+class PaintCounter : public QObject {
+  public:
+    long paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// One frame over the whole tree of the largest k that fits: the record drawn, the frame's
+// pause (none, at slider 0), the record erased, every node, leaf, label and edge drawn
+// again; then the GUI thread delivers the update that asks for, and paints it.
+void BM_CorvaneTreeFrameQt(benchmark::State& state) {
+    InCorvaneFolder here;
+    SharedCorvane* c = Corvane();
+    CCorvaneDlg& dlg = *c->dlg;
+    const demo::Geometry& g = dlg.Geo();
+    int k = corvane::kMaxFiles;
+    while (k > 0 && !corvane::ComputeTreeLayout(k, g.AreaWidth, g.AreaHeight, dlg.FontH).fits) --k;
+    if (k == 0 || !dlg.LayoutTree(k) || !bench::AutomaticNoDelay(dlg, corvane::IDC_SLIDER)) {
+        state.SkipWithError("no tree fits, or the slider is not at 0");
+        return;
+    }
+    // A tree in the middle of a merge: every node holds a loser, every leaf a record.
+    dlg.ls.assign(static_cast<size_t>(k), 0);
+    dlg.b.assign(static_cast<size_t>(k) + 1, corvane::Record{corvane::MINKEY, 0});
+    for (int i = 0; i < k; ++i) {
+        dlg.ls[static_cast<size_t>(i)] = (i * 7 + 3) % k;
+        dlg.b[static_cast<size_t>(i)] = {1000 + 37 * i, i};
+    }
+    dlg.EraseDrawingArea();
+    dlg.DrawTree();
+    // The counter lives on the GUI thread, where the window's events are.
+    PaintCounter* counter = nullptr;
+    QWidget* window = c->platform.MainWindow();
+    bench::OnGui([&] {
+        counter = new PaintCounter;
+        window->installEventFilter(counter);
+        QCoreApplication::processEvents();
+        counter->paints = 0;
+    });
+    // Back and forth over the tree, from the first leaf towards the output list.
+    const demo::Point leaf = dlg.NodePos[static_cast<size_t>(k)];
+    const demo::Point a{leaf.x, leaf.y}, b{(leaf.x + corvane::R + 110) / 2, leaf.y / 2};
+    bool forth = true;
+    long frames = 0;
+    std::chrono::steady_clock::duration drawing{}, painting{};
+    for (auto _ : state) {
+        const demo::Point p = forth ? a : b;
+        const auto t0 = std::chrono::steady_clock::now();
+        dlg.MoveFrameOverTree(p.x, p.y, 1037, 1);
+        const auto t1 = std::chrono::steady_clock::now();
+        bench::OnGui([] {
+            // The canvas's update request, then the paint it schedules.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents();
+        });
+        painting += std::chrono::steady_clock::now() - t1;
+        drawing += t1 - t0;
+        forth = !forth;
+        ++frames;
+    }
+    long paints = 0;
+    bench::OnGui([&] {
+        window->removeEventFilter(counter);
+        paints = counter->paints;
+        delete counter;
+    });
+    const auto us = [frames](std::chrono::steady_clock::duration d) {
+        return frames ? std::chrono::duration<double, std::micro>(d).count() /
+                            static_cast<double>(frames)
+                      : 0.0;
+    };
+    state.counters["k"] = k;
+    state.counters["client_w"] = g.ClientWidth;
+    state.counters["draw_us"] = us(drawing);
+    state.counters["paint_us"] = us(painting);
+    state.counters["paints_per_frame"] =
+        frames ? static_cast<double>(paints) / static_cast<double>(frames) : 0;
+}
+BENCHMARK(BM_CorvaneTreeFrameQt)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Types `text` into dialog `id` and confirms it; a dialog that is not it is closed.
+void AnswerInput(int id, const std::string& text) {
+    bench::AnswerNextModal([id, text](QWidget* w) {
+        auto* edit = w->findChild<QLineEdit*>(QString::number(corvane::IDC_INPUT));
+        auto* ok = w->findChild<QPushButton*>(QStringLiteral("1"));
+        if (w->objectName() != QString::number(id) || !edit || !ok) {
+            std::fputs("expected Corvane's input dialog\n", stderr);
+            if (auto* d = qobject_cast<QDialog*>(w)) QMetaObject::invokeMethod(d, "reject");
+            return;
+        }
+        edit->setText(QString::fromStdString(text));
+        ok->click();
+    });
+}
+
+demo::DialogData Typed(const std::string& text) {
+    return demo::DialogData{0, {{corvane::IDC_INPUT, text}}};
+}
+
+void BM_CorvaneSmallFilesRunFake(benchmark::State& state) {
+    InCorvaneFolder here;
+    demo::FakePlatform fake;
+    CCorvaneDlg dlg(fake);
+    dlg.RunMainDialog();
+    bench::RunsOnFake(
+        state, dlg, fake, corvane::IDC_SLIDER,
+        [&] {
+            fake.ScriptDialog(Typed("3"));
+            fake.ScriptFile(TwentyFile());
+            dlg.OnMakeSmallFile();
+        },
+        [&] { return SmallFilesMade(dlg); }, "the seven small files were not made");
+}
+BENCHMARK(BM_CorvaneSmallFilesRunFake)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_CorvaneMergeRunFake(benchmark::State& state) {
+    InCorvaneFolder here;
+    demo::FakePlatform fake;
+    CCorvaneDlg dlg(fake);
+    dlg.RunMainDialog();
+    // The small files of one first run, merged again at every iteration.
+    bench::AutomaticNoDelay(dlg, corvane::IDC_SLIDER);
+    fake.ScriptDialog(Typed("3"));
+    fake.ScriptFile(TwentyFile());
+    dlg.OnMakeSmallFile();
+    if (!dlg.WaitForRunEnd(120000) || !SmallFilesMade(dlg)) {
+        state.SkipWithError("the small files were not made");
+        return;
+    }
+    bench::RunsOnFake(
+        state, dlg, fake, corvane::IDC_SLIDER,
+        [&] {
+            fake.ScriptDialog(Typed("sorted.txt"));
+            dlg.OnMakeOneBigFile();
+        },
+        OutputSorted, "the output is not the twenty records in order");
+}
+BENCHMARK(BM_CorvaneMergeRunFake)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// On Qt the dialogs are answered as a user would: dialog 129 and the file dialog, dialog 130.
+// Their opening and closing is part of the time.
+void BM_CorvaneSmallFilesRunQt(benchmark::State& state) {
+    InCorvaneFolder here;
+    SharedCorvane* c = Corvane();
+    CCorvaneDlg& dlg = *c->dlg;
+    bench::RunsOnQt(
+        state, dlg, c->platform, corvane::IDC_SLIDER,
+        [&] {
+            AnswerInput(129, "3");
+            dlg.OnMakeSmallFile();
+            bench::AnswerFileDialog(TwentyFile());  // asked for once the run is released
+        },
+        [&] { return SmallFilesMade(dlg); }, "the seven small files were not made");
+}
+BENCHMARK(BM_CorvaneSmallFilesRunQt)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_CorvaneMergeRunQt(benchmark::State& state) {
+    InCorvaneFolder here;
+    SharedCorvane* c = Corvane();
+    CCorvaneDlg& dlg = *c->dlg;
+    if (!SmallFilesMade(dlg)) {
+        state.SkipWithError("run after BM_CorvaneSmallFilesRunQt, which makes the small files");
+        return;
+    }
+    bench::RunsOnQt(
+        state, dlg, c->platform, corvane::IDC_SLIDER,
+        [&] {
+            dlg.OnMakeOneBigFile();
+            AnswerInput(130, "sorted.txt");  // asked for once the run is released
+        },
+        OutputSorted, "the output is not the twenty records in order");
+}
+BENCHMARK(BM_CorvaneMergeRunQt)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,383 @@
+#include "corvane/corvane_dlg.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "shell/format.h"
+
+namespace corvane {
+
+using demo::ControlKind;
+using demo::ControlTemplate;
+using demo::Format;
+
+const int kListIds[kListCount] = {IDC_M_LIST, IDC_SMALL_LIST, 1101, 1103, 1104,        1105,
+                                  1106,       1107,           1108, 1109, IDC_BIG_LIST};
+
+namespace {
+
+// The columns lists 1001, 1102 and 1100 show records in.
+const std::vector<demo::ListColumn> kRecordColumns = {{"key", 45}, {"other", 60}};
+
+ControlTemplate Hidden(ControlTemplate c) {
+    c.hidden = true;
+    return c;
+}
+
+demo::ShellConfig CorvaneConfig() {
+    demo::ShellConfig s;
+    s.programName = "Corvane";
+    s.banner = std::string("利用败者树实现外部排序算法演示") + "     " + "数据结构课程教学演示";
+    s.aboutEntry = "关于 Corvane(&A)...";
+    s.aboutBox = CAboutDlg::Template();
+    s.mainDialog = MainDialogTemplate();
+    s.colours = StateColors();
+    s.eraseColour = kFace;
+    s.labelHeight = R;
+    s.listingBufferSize = 210;
+    s.listingExtent = 1000;
+    s.slider = IDC_SLIDER;
+    s.sliderLabel = IDC_SLIDER_LABEL;
+    s.modeButton = IDC_MODE;
+    s.nextButton = IDC_NEXT;
+    s.listingBox = IDC_LISTING;
+    s.exitButton = IDC_EXIT;
+    s.runButtons = {IDC_MAKE_SMALL, IDC_MAKE_BIG};
+    return s;
+}
+
+int CellInt(demo::CColorListCtrl& list, int row, int col) {
+    const std::string text = list.GetItemText(row, col);
+    std::int32_t v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
+}  // namespace
+
+std::vector<demo::ColourEntry> StateColors() {
+    using demo::Fixed;
+    using demo::MakeRgb;
+    return {Fixed(MakeRgb(0, 0, 0)),
+            Fixed(MakeRgb(245, 73, 99)),
+            Fixed(MakeRgb(0, 255, 255)),
+            Fixed(MakeRgb(255, 0, 0)),
+            Fixed(MakeRgb(150, 150, 255)),
+            Fixed(MakeRgb(255, 200, 0)),
+            demo::FromSystem(demo::SysColour::ButtonFace)};
+}
+
+demo::DialogTemplate MainDialogTemplate() {
+    demo::DialogTemplate t;
+    t.id = 102;
+    t.caption = "利用败者树实现外部排序算法";
+    t.fontFace = "宋体";
+    t.fontPoints = 12;
+    t.w = 640;
+    t.h = 400;
+    // Everything but the buttons' size is placed in pixels at set-up; lists 1101 and 1103 to
+    // 1109 wait hidden here until the merge places them.
+    t.controls = {
+        Hidden({IDC_BIG_TITLE, ControlKind::StaticCentred, "无序大文件", 0, 0, 55, 10}),
+        Hidden({IDC_BIG_LIST, ControlKind::ListView, "", 0, 10, 55, 200}),
+        Hidden({IDC_M_TITLE, ControlKind::StaticCentred, "顺序表m", 480, 35, 52, 10}),
+        Hidden({IDC_M_LIST, ControlKind::ListView, "", 480, 45, 55, 100}),
+        Hidden({IDC_SMALL_TITLE, ControlKind::StaticCentred, "有序小文件", 540, 35, 52, 10}),
+        Hidden({IDC_SMALL_LIST, ControlKind::ListView, "", 540, 45, 55, 100}),
+    };
+    for (int k = 2; k < kMaxFiles; ++k)
+        t.controls.push_back(
+            Hidden({kListIds[k], ControlKind::ListView, "", 60 + 40 * (k - 2), 300, 33, 40}));
+    const std::vector<ControlTemplate> rest = {
+        {IDC_SLIDER, ControlKind::Slider, "", 480, 0, 160, 25},
+        {IDC_SLIDER_LABEL, ControlKind::StaticCentred, "延时控制(快←→慢)", 480, 25, 160, 10},
+        Hidden({IDC_LISTING_TITLE, ControlKind::StaticCentred, "算法", 480, 150, 160, 10}),
+        {IDC_LISTING, ControlKind::ListBox, "", 480, 160, 160, 200},
+        {IDC_MAKE_SMALL, ControlKind::Button, "构造有序小文件", 20, 370, 61, 14},
+        {IDC_MAKE_BIG, ControlKind::Button, "构造有序大文件", 110, 370, 61, 14},
+        {IDC_MODE, ControlKind::Button, "转为手动", 200, 370, 61, 14},
+        {IDC_NEXT, ControlKind::Button, "下一步", 290, 370, 61, 14},
+        {IDC_EXIT, ControlKind::Button, "退  出", 380, 370, 61, 14},
+    };
+    t.controls.insert(t.controls.end(), rest.begin(), rest.end());
+    return t;
+}
+
+demo::DialogTemplate CAboutDlg::Template() {
+    demo::DialogTemplate t;
+    t.id = 100;
+    t.caption = "利用败者树实现外部排序";
+    t.fontFace = "宋体";
+    t.fontPoints = 9;
+    t.w = 130;
+    t.h = 55;
+    t.controls = {
+        {IDC_MESSAGE, ControlKind::StaticCentred, "", 5, 12, 120, 10},
+        {1, ControlKind::DefaultButton, "确定", 40, 34, 50, 14},
+    };
+    return t;
+}
+
+demo::DialogTemplate CAboutDlg::TimedTemplate() {
+    demo::DialogTemplate t = Template();
+    t.controls[1].hidden = true;
+    return t;
+}
+
+demo::DialogTemplate CRunSizeDlg::Template() {
+    demo::DialogTemplate t;
+    t.id = 129;
+    t.caption = "构造有序小文件";
+    t.fontFace = "System";
+    t.fontPoints = 10;
+    t.w = 200;
+    t.h = 70;
+    ControlTemplate edit{IDC_INPUT, ControlKind::Edit, "", 75, 28, 50, 12};
+    edit.field = {true, std::make_pair(1, 10)};
+    // The confirming button is the dialog's OK: Enter and a click both check and close.
+    t.controls = {
+        {0, ControlKind::StaticCentred, "请输入每个小文件最多可容纳记录的数量N：", 5, 10, 190, 10},
+        edit,
+        {1, ControlKind::DefaultButton, "确定", 75, 48, 50, 14},
+    };
+    return t;
+}
+
+bool CRunSizeDlg::DoModal() {
+    demo::DialogData data;
+    data.edits = {{IDC_INPUT, Format("%d", N)}};
+    if (!platform_.RunDialog(Template(), data)) return false;
+    const std::optional<int> value = demo::FieldInt(data, IDC_INPUT);
+    if (!value) return false;
+    N = *value;
+    return true;
+}
+
+demo::DialogTemplate COutputFileDlg::Template() {
+    demo::DialogTemplate t;
+    t.id = 130;
+    t.caption = "构造有序大文件";
+    t.fontFace = "System";
+    t.fontPoints = 10;
+    t.w = 200;
+    t.h = 70;
+    t.controls = {
+        {0, ControlKind::Static, "请输入排序后的大文件名：", 10, 10, 180, 10},
+        {IDC_INPUT, ControlKind::Edit, "", 10, 28, 180, 12},
+        {1, ControlKind::DefaultButton, "确定", 75, 48, 50, 14},
+    };
+    return t;
+}
+
+bool COutputFileDlg::DoModal() {
+    demo::DialogData data;
+    data.edits = {{IDC_INPUT, m_strName}};
+    if (!platform_.RunDialog(Template(), data)) return false;
+    for (const auto& [id, text] : data.edits)
+        if (id == IDC_INPUT) m_strName = text;
+    return true;
+}
+
+// ----- the main dialog ----------------------------------------------------------------------
+
+CCorvaneDlg::CCorvaneDlg(demo::Platform& platform)
+    : DemoShell(platform, CorvaneConfig()),
+      Lists{demo::CColorListCtrl(*this, kListIds[0]), demo::CColorListCtrl(*this, kListIds[1]),
+            demo::CColorListCtrl(*this, kListIds[2]), demo::CColorListCtrl(*this, kListIds[3]),
+            demo::CColorListCtrl(*this, kListIds[4]), demo::CColorListCtrl(*this, kListIds[5]),
+            demo::CColorListCtrl(*this, kListIds[6]), demo::CColorListCtrl(*this, kListIds[7]),
+            demo::CColorListCtrl(*this, kListIds[8]), demo::CColorListCtrl(*this, kListIds[9]),
+            demo::CColorListCtrl(*this, kListIds[10])} {}
+
+void CCorvaneDlg::LayOutControls() {
+    const demo::Geometry& g = Geo();
+    const int aw = g.AreaWidth, cw = g.ClientWidth;
+    const int C = (g.ClientHeight - 110) / 3;
+    const int d = aw / 10;
+    MoveControl(IDC_BIG_TITLE, 0, 0, 110, 20);
+    FontH = P().ListFontHeight();
+    MoveControl(IDC_BIG_LIST, 0, 20, 110, g.AreaHeight - 20);
+    MoveControl(IDC_SLIDER, aw, 0, cw - aw, 50);
+    P().SliderSetup(IDC_SLIDER, 0, 5000, 1000);
+    SetSliderPos(IDC_SLIDER, 1000);
+    MoveControl(IDC_SLIDER_LABEL, aw, 50, cw - aw, 20);
+    MoveControl(IDC_M_TITLE, aw, 70, 105, 20);
+    MoveControl(IDC_M_LIST, aw, 90, 110, C);
+    MoveControl(IDC_SMALL_TITLE, aw + 115, 70, 105, 20);
+    MoveControl(IDC_SMALL_LIST, aw + 115, 90, 110, C);
+    for (int id : kListIds) ShowControl(id, false);
+    for (int id : {IDC_BIG_TITLE, IDC_M_TITLE, IDC_SMALL_TITLE}) ShowControl(id, false);
+    for (int id : {IDC_BIG_LIST, IDC_M_LIST, IDC_SMALL_LIST}) SetColumns(id, kRecordColumns);
+    MoveControl(IDC_LISTING_TITLE, aw, C + 90, cw - aw, 20);
+    ShowControl(IDC_LISTING_TITLE, false);  // until "构造有序小文件" is pressed
+    MoveControl(IDC_LISTING, aw, C + 110, cw - aw, 2 * C);
+    P().ListBoxSetHorizontalExtent(IDC_LISTING, Config().listingExtent);
+    const int w = P().ControlSize(IDC_MAKE_SMALL).w;
+    const int buttons[] = {IDC_MAKE_SMALL, IDC_MAKE_BIG, IDC_MODE, IDC_NEXT, IDC_EXIT};
+    for (int j = 0; j < 5; ++j) {
+        const demo::Size size = P().ControlSize(buttons[j]);
+        MoveControl(buttons[j], (2 * j + 1) * d - w / 2, g.AreaHeight + 5, size.w, size.h);
+    }
+}
+
+void CCorvaneDlg::AfterInit() {
+    EraseDrawingArea();
+    EnableNextButton(false);
+    EnableModeButton(false);
+    EnableControl(IDC_MAKE_BIG, false);
+}
+
+void CCorvaneDlg::OnProgramCommand(int id) {
+    if (id == IDC_MAKE_SMALL) {
+        OnMakeSmallFile();
+    } else if (id == IDC_MAKE_BIG) {
+        OnMakeOneBigFile();
+    }
+}
+
+void CCorvaneDlg::OnMakeSmallFile() {
+    ShowControl(IDC_LISTING_TITLE, true);
+    CRunSizeDlg dlg(P());
+    if (!dlg.DoModal()) return;
+    N = dlg.N;
+    if (N > kMaxN) {
+        MessageBox("设置的有序小文件中的数据个数太多，无法演示。");
+        return;
+    }
+    StartRun([this] { MakeSmallFileThread(*this); });
+}
+
+void CCorvaneDlg::OnMakeOneBigFile() {
+    StartRun([this] { MakeOneBigFileThread(*this); });
+}
+
+void CCorvaneDlg::BeginRun() {
+    if (Manual()) EnableNextButton(true);
+    EnableModeButton(true);
+    EnableRunButtons(false);
+    WaitStep();
+}
+
+void CCorvaneDlg::EndRun() {
+    if (Manual()) EnableNextButton(false);
+    EnableModeButton(false);
+    ClearListingSelection();
+    ResetSlider();
+}
+
+void MakeSmallFileThread(CCorvaneDlg& dlg) {
+    dlg.LoadListing("/MakeSmallFile");
+    dlg.BeginRun();
+    dlg.k = 0;
+    MakeSmallFile(dlg, dlg.N, dlg.k);
+    dlg.EndRun();
+    dlg.EnableControl(IDC_MAKE_BIG, true);
+    dlg.EnableControl(IDC_MAKE_SMALL, false);
+}
+
+void MakeOneBigFileThread(CCorvaneDlg& dlg) {
+    dlg.LoadListing("/MakeOneBigFile");
+    dlg.BeginRun();
+    MakeOneBigFile(dlg, dlg.k);
+    dlg.EndRun();
+    dlg.EnableControl(IDC_MAKE_BIG, false);
+}
+
+// ----- operations both runs share -------------------------------------------------------------
+
+void CCorvaneDlg::LoadBigFile() {
+    if (Halted()) return;
+    const std::optional<std::string> path = P().OpenFileDialog(
+        "请选择待排序的无序大文件", {{"文本文件(*.txt)", "*.txt"}, {"所有文件(*.*)", "*"}});
+    if (!path) return;
+    demo::CColorListCtrl& big = Lists[kBigList];
+    ShowControl(IDC_BIG_TITLE, true);
+    ShowControl(IDC_BIG_LIST, true);
+    big.DeleteAllItems();
+    const RecordsRead read = ReadRecordsFile(*path, SIZE_MAX, kMaxBigFileBytes);
+    if (const std::string refusal = BigFileMessage(*path, read); !refusal.empty()) {
+        MessageBox(refusal);
+        return;
+    }
+    if (read.status != RecordsRead::Status::Ok) return;  // unreadable: nothing is loaded
+    for (size_t i = 0; i < read.records.size(); ++i) {
+        const int row = static_cast<int>(i);
+        big.InsertItem(row, Format("%d", read.records[i].key));
+        big.SetItemText(row, 1, Format("%d", read.records[i].otherinfo));
+    }
+}
+
+bool CCorvaneDlg::TakeFirstRow(int list, Record& rec) {
+    demo::CColorListCtrl& l = Lists[static_cast<size_t>(list)];
+    if (l.GetItemCount() == 0) return false;
+    rec.key = CellInt(l, 0, 0);
+    rec.otherinfo = CellInt(l, 0, 1);
+    l.SetRowColor(0, kTakenRow);
+    return true;
+}
+
+void CCorvaneDlg::WriteRecord(RunFile& file, const Record& rec, int list) {
+    demo::CColorListCtrl& l = Lists[static_cast<size_t>(list)];
+    const int row = l.GetItemCount();
+    l.InsertItem(row, Format("%d", rec.key));
+    l.SetItemText(row, 1, Format("%d", rec.otherinfo));
+    // Nothing reaches the file once the program is closing.
+    if (Halted()) return;
+    file.Print(rec);
+}
+
+void CCorvaneDlg::DrawMovingRecord(int x, int y, int key, int otherinfo, int fill, int outline) {
+    if (Halted()) return;
+    DrawCircle(x, y, R, fill, outline);
+    DrawLabel(x, y - R / 2, Format("%d,%d", key, otherinfo), outline);
+}
+
+void CCorvaneDlg::MoveRecord(int x0, int y0, int x1, int y1, int key, int otherinfo) {
+    if (Halted()) return;
+    Trace(demo::TraceEvent("moverecord")
+              .Str("op", "MoveRecord")
+              .Int("x0", x0)
+              .Int("y0", y0)
+              .Int("x1", x1)
+              .Int("y1", y1)
+              .Int("key", key)
+              .Int("otherinfo", otherinfo));
+    Scope s;
+    int x = x0, y = y0;
+    for (int step = 1; step <= 10; ++step) {
+        DrawMovingRecord(x, y, key, otherinfo, kMovingFill, kBlack);
+        FrameDelay();
+        DrawMovingRecord(x, y, key, otherinfo, kFace, kFace);
+        x = x0 + (x1 - x0) * step / 10;
+        y = y0 + (y1 - y0) * step / 10;
+    }
+}
+
+void CCorvaneDlg::EraseDrawingArea() {
+    EraseRect(110, 0, Geo().AreaWidth, Geo().AreaHeight, "EraseDrawingArea");
+}
+
+void CCorvaneDlg::StepMessage(const std::string& text) {
+    if (Halted()) return;
+    const bool timed = !Manual();
+    Trace(demo::TraceEvent("stepmessage").Str("text", text).Bool("timed", timed));
+    Scope s;
+    if (!timed) {
+        MessageBox(text);
+        return;
+    }
+    demo::DialogData texts;
+    texts.edits = {{IDC_MESSAGE, text}};
+    ShowTimedBox(CAboutDlg::TimedTemplate(), texts, SliderPos());
+}
+
+void CCorvaneDlg::SetColumns(int list, const std::vector<demo::ListColumn>& columns) {
+    if (Halted()) return;
+    std::string headers;
+    for (const demo::ListColumn& c : columns)
+        headers += (headers.empty() ? "" : " ") + c.header + ":" + std::to_string(c.width);
+    Trace(demo::TraceEvent("columns").Int("list", list).Str("columns", headers));
+    P().ListViewSetup(list, columns, {}, true);
+}
+
+}  // namespace corvane

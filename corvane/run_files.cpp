@@ -1,0 +1,287 @@
+#include "corvane/run_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+#include <random>
+
+#include "shell/file_read.h"
+#include "shell/format.h"
+#include "shell/listing.h"
+
+namespace corvane {
+namespace {
+
+using Status = RecordsRead::Status;
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr size_t kShownChars = 16;
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A whole number with an optional sign; OutOfRange past the signed 32-bit range.
+Status Judge(std::string_view token, std::int32_t& value) {
+    const size_t first = token[0] == '+' || token[0] == '-' ? 1 : 0;
+    if (first == token.size()) return Status::NotAnInteger;
+    for (size_t i = first; i < token.size(); ++i)
+        if (token[i] < '0' || token[i] > '9') return Status::NotAnInteger;
+    constexpr long long kLimit =
+        static_cast<long long>(std::numeric_limits<std::int32_t>::max()) + 1;
+    long long v = 0;
+    for (size_t i = first; i < token.size(); ++i) {
+        v = v * 10 + (token[i] - '0');
+        if (v > kLimit) return Status::OutOfRange;
+    }
+    if (token[0] == '-') v = -v;
+    if (v > std::numeric_limits<std::int32_t>::max()) return Status::OutOfRange;
+    value = static_cast<std::int32_t>(v);
+    return Status::Ok;
+}
+
+// The first characters of a token, for a message: what is not printable UTF-8 becomes "?".
+std::string Shown(std::string_view token) {
+    std::string out;
+    size_t chars = 0, i = 0;
+    while (i < token.size() && chars < kShownChars) {
+        const auto c = static_cast<unsigned char>(token[i]);
+        size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (i + len > token.size() || !demo::IsValidUtf8(token.substr(i, len))) len = 1;
+        if (len == 1 && (c < 0x20 || c >= 0x7F)) {
+            out += '?';
+        } else {
+            out += token.substr(i, len);
+        }
+        i += len;
+        ++chars;
+    }
+    if (i < token.size()) out += "…";
+    return out;
+}
+
+}  // namespace
+
+RecordsRead ParseRecords(std::string_view text, size_t maxRecords, bool wholeFile) {
+    RecordsRead out;
+    if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
+    if (!wholeFile) {
+        // What follows the last white space may go on past the part that was read.
+        size_t cut = text.size();
+        while (cut > 0 && !IsSpace(text[cut - 1])) --cut;
+        text = text.substr(0, cut);
+    }
+    size_t pos = 0;
+    int item = 0, line = 1;
+    // The next number; false at the end of the text or with out.status set.
+    const auto next = [&](std::int32_t& value) {
+        while (pos < text.size() && IsSpace(text[pos])) {
+            if (text[pos] == '\n') ++line;
+            ++pos;
+        }
+        if (pos == text.size()) return false;
+        const size_t begin = pos;
+        while (pos < text.size() && !IsSpace(text[pos])) ++pos;
+        const std::string_view token = text.substr(begin, pos - begin);
+        ++item;
+        const Status judged = Judge(token, value);
+        if (judged != Status::Ok) {
+            out.status = judged;
+            out.item = item;
+            out.line = line;
+            out.token = Shown(token);
+        }
+        return judged == Status::Ok;
+    };
+
+    while (out.records.size() < maxRecords) {
+        Record r;
+        if (!next(r.key)) break;
+        if (IsReservedKey(r.key)) {
+            out.status = Status::ReservedKey;
+            out.item = item;
+            out.line = line;
+            out.token = demo::Format("%d", r.key);
+            break;
+        }
+        const int keyItem = item, keyLine = line;
+        // A key without its pair keeps itself as otherinfo, as a failed read leaves it.
+        r.otherinfo = r.key;
+        const bool paired = next(r.otherinfo);
+        if (out.status != Status::Ok) break;
+        if (!paired && !wholeFile) {
+            out.status = Status::TooBig;
+            out.item = keyItem;
+            out.line = keyLine;
+            break;
+        }
+        out.records.push_back(r);
+    }
+    if (out.status == Status::Ok && out.records.size() < maxRecords && !wholeFile)
+        out.status = Status::TooBig;
+    return out;
+}
+
+RecordsRead ReadRecordsFile(const std::string& path, size_t maxRecords, size_t maxBytes) {
+    const demo::FileRead read = demo::ReadFileBounded(path, maxBytes);
+    switch (read.status) {
+        case demo::FileRead::Status::CannotOpen: {
+            RecordsRead r;
+            r.status = Status::CannotOpen;
+            return r;
+        }
+        case demo::FileRead::Status::NotRegular: {
+            RecordsRead r;
+            r.status = Status::NotRegular;
+            return r;
+        }
+        case demo::FileRead::Status::TooBig:
+            return ParseRecords(read.bytes, maxRecords, false);
+        case demo::FileRead::Status::Ok:
+            break;
+    }
+    return ParseRecords(read.bytes, maxRecords, true);
+}
+
+namespace {
+
+// What is wrong with the token of a refused read, or empty when nothing is.
+std::string TokenProblem(const RecordsRead& read) {
+    switch (read.status) {
+        case Status::NotAnInteger:
+            return demo::Format("第%d行的第%d个数“%s”不是整数", read.line, read.item,
+                                read.token.c_str());
+        case Status::OutOfRange:
+            return demo::Format("第%d行的第%d个数%s超出了32位整数的范围", read.line, read.item,
+                                read.token.c_str());
+        case Status::ReservedKey:
+            return demo::Format(
+                "第%d行的第%d个数是关键字%s，而2147483646、2147483647和-2147483648留给归并算法使用",
+                read.line, read.item, read.token.c_str());
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+std::string BigFileMessage(const std::string& name, const RecordsRead& read) {
+    switch (read.status) {
+        case Status::Ok:
+        case Status::CannotOpen:
+        case Status::NotRegular:
+            return {};
+        case Status::TooBig:
+            return demo::Format("无序大文件“%s”超过了%zu字节，无法演示。没有读入任何记录。",
+                                name.c_str(), kMaxBigFileBytes);
+        default:
+            return demo::Format("无序大文件“%s”%s。没有读入任何记录。", name.c_str(),
+                                TokenProblem(read).c_str());
+    }
+}
+
+std::string SmallFileMessage(const std::string& name, const RecordsRead& read) {
+    switch (read.status) {
+        case Status::Ok:
+            return {};
+        case Status::CannotOpen:
+        case Status::NotRegular:
+            return demo::Format("无法读取有序小文件“%s”，不能构造有序大文件。", name.c_str());
+        case Status::TooBig:
+            return demo::Format("有序小文件“%s”超过了%zu字节，不能构造有序大文件。", name.c_str(),
+                                kMaxSmallFileBytes);
+        default:
+            return demo::Format("有序小文件“%s”%s，不能构造有序大文件。", name.c_str(),
+                                TokenProblem(read).c_str());
+    }
+}
+
+// ----- RunFile ------------------------------------------------------------------------------
+
+RunFile::RunFile(std::string name) : name_(std::move(name)), target_(name_) {
+    // A link is followed, as writing through it would: the file it names is the one replaced.
+    struct stat st {};
+    if (::lstat(name_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        std::error_code ec;
+        target_ = std::filesystem::weakly_canonical(name_, ec).string();
+        if (ec) return;
+    }
+    const std::filesystem::path target(target_);
+    const std::string base = target.filename().string();
+    if (base.empty() || base == "." || base == "..") return;
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    // Only a regular file is replaced: a folder, a device or a FIFO of that name is refused
+    // now rather than swapped for a file after the writing.
+    if (exists && !S_ISREG(st.st_mode)) return;
+    const std::filesystem::path dir = target.parent_path();
+    static std::mt19937_64 random{std::random_device{}()};
+    static std::mutex randomMu;
+    for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+        unsigned long long tag;
+        {
+            std::lock_guard lk(randomMu);
+            tag = random();
+        }
+        const std::string temp =
+            (dir / demo::Format(".%s.part-%016llx", base.c_str(), tag)).string();
+        // A name nobody else has, so no link or file of someone else is written through.
+        const int fd =
+            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) {
+            fd_ = fd;
+            temp_ = temp;
+        } else if (errno != EEXIST) {
+            return;
+        }
+    }
+    // A file that is replaced keeps its permissions.
+    if (fd_ >= 0 && exists) ::fchmod(fd_, st.st_mode & 07777);
+}
+
+RunFile::~RunFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+void RunFile::Print(const Record& r) {
+    if (fd_ < 0 || failed_) return;
+    char line[32];
+    const int n = std::snprintf(line, sizeof line, "%d %d\n", r.key, r.otherinfo);
+    const char* p = line;
+    size_t left = static_cast<size_t>(n);
+    while (left > 0) {
+        const ssize_t w = ::write(fd_, p, left);
+        if (w > 0) {
+            p += w;
+            left -= static_cast<size_t>(w);
+        } else if (w < 0 && errno == EINTR) {
+            continue;
+        } else {
+            failed_ = true;
+            return;
+        }
+    }
+}
+
+bool RunFile::Commit() {
+    if (fd_ < 0) return false;
+    const int fd = fd_;
+    fd_ = -1;
+    const bool written = !failed_ && ::close(fd) == 0;
+    if (!written || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+        if (failed_) ::close(fd);
+        ::unlink(temp_.c_str());
+        temp_.clear();
+        return false;
+    }
+    temp_.clear();
+    return true;
+}
+
+}  // namespace corvane

@@ -1,0 +1,97 @@
+// The files Corvane reads and writes: the unsorted big file the user chooses, the sorted
+// small files "0", "1", ... in the current folder, and the sorted output file. Records are
+// "%d %d\n" lines; reading takes white-space separated integers in pairs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane {
+
+struct Record {
+    std::int32_t key = 0;
+    std::int32_t otherinfo = 0;
+    bool operator==(const Record&) const = default;
+};
+
+// Keys the merge keeps for itself: a value not drawn, an exhausted file, the extra leaf.
+constexpr std::int32_t EMPTY_KEY = 2147483646;
+constexpr std::int32_t MAXKEY = 2147483647;
+constexpr std::int32_t MINKEY = -2147483647 - 1;
+
+constexpr bool IsReservedKey(std::int32_t key) {
+    return key == EMPTY_KEY || key == MAXKEY || key == MINKEY;
+}
+
+// What reading a file of records found.
+struct RecordsRead {
+    enum class Status {
+        Ok,
+        CannotOpen,    // missing, no permission, or a read failed
+        NotRegular,    // a folder, FIFO, device or socket
+        TooBig,        // the records go on past the part of the file that is read
+        NotAnInteger,  // a token that is not a whole number
+        OutOfRange,    // a number outside the signed 32-bit range
+        ReservedKey,   // a key the merge keeps for itself
+    };
+    Status status = Status::Ok;
+    std::vector<Record> records;  // the records read before a refusal
+    // The refused token: its position among the numbers (from 1), its line (from 1) and its
+    // first characters.
+    int item = 0;
+    int line = 0;
+    std::string token;
+};
+
+// Reads up to `maxRecords` records from `text`: integers with an optional sign separated by
+// white space, taken in pairs key, otherinfo; a last key without its pair gets itself as
+// otherinfo. A UTF-8 byte-order mark at the start is skipped. With wholeFile false, `text` is
+// only the start of the file, and needing what lies beyond it is TooBig.
+RecordsRead ParseRecords(std::string_view text, size_t maxRecords, bool wholeFile = true);
+
+// Reads a regular file through the bounded reader and parses it.
+RecordsRead ReadRecordsFile(const std::string& path, size_t maxRecords, size_t maxBytes);
+
+// The most of the big file that is read: a list of some hundred thousand records.
+constexpr size_t kMaxBigFileBytes = size_t{1} << 20;
+// A small file holds at most eight short lines; this leaves room for any spacing.
+constexpr size_t kMaxSmallFileBytes = size_t{1} << 16;
+
+// The message that refuses the big file `name`, empty when it is loaded (an unreadable file
+// loads nothing and says nothing, as a cancelled choice).
+std::string BigFileMessage(const std::string& name, const RecordsRead& read);
+// The message that stops the merge at small file `name`, empty when it can be used.
+std::string SmallFileMessage(const std::string& name, const RecordsRead& read);
+
+// A file written whole or not at all: the records go to a new file beside the target, which
+// takes the target's name only when Commit succeeds. Only a regular file (or none) of that
+// name is replaced; a link of that name is followed. Destroyed without Commit (a failure, or
+// the run stopped by closing the program) it leaves nothing behind, and a file that had the
+// name before is kept as it was.
+class RunFile {
+  public:
+    explicit RunFile(std::string name);
+    ~RunFile();
+    RunFile(const RunFile&) = delete;
+    RunFile& operator=(const RunFile&) = delete;
+
+    // Whether the file could be created.
+    bool Ok() const { return fd_ >= 0; }
+    const std::string& Name() const { return name_; }
+    // Appends "%d %d\n"; a failed write is reported by Commit.
+    void Print(const Record& r);
+    // Writes out, closes and renames; false (and nothing left behind) on failure.
+    bool Commit();
+
+  private:
+    std::string name_;
+    std::string target_;  // the file replaced: the name, or the file a link of that name names
+    std::string temp_;
+    int fd_ = -1;
+    bool failed_ = false;
+};
+
+}  // namespace corvane

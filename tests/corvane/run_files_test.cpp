@@ -1,0 +1,197 @@
+// Reading records from the big file and the small files, the messages that refuse them, and
+// files that are written whole or not at all.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/corvane/corvane_fixture.h"
+
+namespace corvane::testing {
+namespace {
+
+using Status = RecordsRead::Status;
+
+Pairs PairsOf(const std::vector<Record>& records) {
+    Pairs out;
+    for (const Record& r : records) out.emplace_back(r.key, r.otherinfo);
+    return out;
+}
+
+TEST(CorvaneRunFiles, RecordsAreIntegerPairsToTheEnd) {
+    struct Case {
+        std::string text;
+        size_t max;
+        bool whole;
+        Status status;
+        Pairs records;
+        int item, line;
+        std::string token;
+    };
+    const size_t all = SIZE_MAX;
+    const Case cases[] = {
+        {"49 1\n38 2\n", all, true, Status::Ok, {{49, 1}, {38, 2}}, 0, 0, ""},
+        {"49 1 38\t2\r\n\n65   3", all, true, Status::Ok, {{49, 1}, {38, 2}, {65, 3}}, 0, 0, ""},
+        // An odd count: the last key is its own otherinfo.
+        {"49 1\n27\n", all, true, Status::Ok, {{49, 1}, {27, 27}}, 0, 0, ""},
+        {"", all, true, Status::Ok, {}, 0, 0, ""},
+        {" \n\t ", all, true, Status::Ok, {}, 0, 0, ""},
+        {"\xEF\xBB\xBF-5 +7\n", all, true, Status::Ok, {{-5, 7}}, 0, 0, ""},
+        {"2147483645 -2147483647", all, true, Status::Ok, {{2147483645, -2147483647}}, 0, 0, ""},
+        // Whatever follows the records wanted is not looked at.
+        {"1 2\n3 4\nx", 2, true, Status::Ok, {{1, 2}, {3, 4}}, 0, 0, ""},
+        {"49 1\n38 x2\n", all, true, Status::NotAnInteger, {{49, 1}}, 4, 2, "x2"},
+        {"49 1\n12abc 2\n", all, true, Status::NotAnInteger, {{49, 1}}, 3, 2, "12abc"},
+        {"49 1\n- 2\n", all, true, Status::NotAnInteger, {{49, 1}}, 3, 2, "-"},
+        {"3.5 1", all, true, Status::NotAnInteger, {}, 1, 1, "3.5"},
+        {"1 2 \x01\x02"
+         "averyverylongtoken",
+         all,
+         true,
+         Status::NotAnInteger,
+         {{1, 2}},
+         3,
+         1,
+         "??averyverylongt…"},
+        {"1 2\n\n\n5 2147483648\n", all, true, Status::OutOfRange, {{1, 2}}, 4, 4, "2147483648"},
+        {"-2147483649 0", all, true, Status::OutOfRange, {}, 1, 1, "-2147483649"},
+        // The three keys the merge keeps for itself, as keys only.
+        {"1 2147483646\n2147483646 1\n",
+         all,
+         true,
+         Status::ReservedKey,
+         {{1, 2147483646}},
+         3,
+         2,
+         "2147483646"},
+        {"2147483647 1", all, true, Status::ReservedKey, {}, 1, 1, "2147483647"},
+        {"5 5\n-2147483648", all, true, Status::ReservedKey, {{5, 5}}, 3, 2, "-2147483648"},
+        // Only the start of a file: needing what lies past it is TooBig.
+        {"1 2\n3 4\n5 6", 2, false, Status::Ok, {{1, 2}, {3, 4}}, 0, 0, ""},
+        {"1 2\n3 4\n5 6", 3, false, Status::TooBig, {{1, 2}, {3, 4}}, 5, 3, ""},
+        {"1 2\n3 4\n5", all, false, Status::TooBig, {{1, 2}, {3, 4}}, 0, 0, ""},
+        {"1 2\n3 ", all, false, Status::TooBig, {{1, 2}}, 3, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const RecordsRead r = ParseRecords(c.text, c.max, c.whole);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(PairsOf(r.records), c.records);
+        if (c.status != Status::Ok && c.status != Status::TooBig) {
+            EXPECT_EQ(r.item, c.item);
+            EXPECT_EQ(r.line, c.line);
+            EXPECT_EQ(r.token, c.token);
+        }
+    }
+}
+
+TEST(CorvaneRunFiles, RefusalsNameTheFileTheProblemAndThePosition) {
+    const auto big = [](const std::string& text) {
+        return BigFileMessage("big.txt", ParseRecords(text, SIZE_MAX));
+    };
+    EXPECT_EQ(big("49 1\n38 x2\n"),
+              "无序大文件“big.txt”第2行的第4个数“x2”不是整数。没有读入任何记录。");
+    EXPECT_EQ(
+        big("1 2\n5 99999999999\n"),
+        "无序大文件“big.txt”第2行的第4个数99999999999超出了32位整数的范围。没有读入任何记录。");
+    EXPECT_EQ(big("7 1\n2147483647 2\n"),
+              "无序大文件“big.txt”第2行的第3个数是关键字2147483647，而2147483646、2147483647和"
+              "-2147483648留给归并算法使用。没有读入任何记录。");
+    EXPECT_EQ(big("49 1\n"), "");
+    EXPECT_EQ(big(""), "");
+
+    WorkFolder folder;
+    std::string huge;
+    while (huge.size() <= kMaxBigFileBytes) huge += "12345 67890\n";
+    const std::string path = folder.Write("huge.txt", huge);
+    const RecordsRead read = ReadRecordsFile(path, SIZE_MAX, kMaxBigFileBytes);
+    EXPECT_EQ(read.status, Status::TooBig);
+    EXPECT_EQ(BigFileMessage("huge.txt", read),
+              "无序大文件“huge.txt”超过了1048576字节，无法演示。没有读入任何记录。");
+    // A folder or a missing file loads nothing and says nothing, as a cancelled choice.
+    EXPECT_EQ(ReadRecordsFile("missing", SIZE_MAX, kMaxBigFileBytes).status, Status::CannotOpen);
+    EXPECT_EQ(ReadRecordsFile("text", SIZE_MAX, kMaxBigFileBytes).status, Status::NotRegular);
+    EXPECT_EQ(BigFileMessage("text", ReadRecordsFile("text", SIZE_MAX, 100)), "");
+
+    EXPECT_EQ(SmallFileMessage("3", ReadRecordsFile("3", 3, kMaxSmallFileBytes)),
+              "无法读取有序小文件“3”，不能构造有序大文件。");
+    EXPECT_EQ(SmallFileMessage("0", ParseRecords("1 1\n2 MAX\n", 3)),
+              "有序小文件“0”第2行的第4个数“MAX”不是整数，不能构造有序大文件。");
+    EXPECT_EQ(SmallFileMessage("0", ParseRecords("1 1\n2 2\n", 3)), "");
+}
+
+TEST(CorvaneRunFiles, AFileIsWrittenWholeOrNotAtAll) {
+    WorkFolder folder;
+    {
+        RunFile f("out");
+        ASSERT_TRUE(f.Ok());
+        f.Print({1, 2});
+        f.Print({-3, 2147483645});
+        EXPECT_EQ(folder.Files().size(), 1u) << "only the file being written, under another name";
+        EXPECT_FALSE(std::filesystem::exists("out")) << "the name is taken only when complete";
+        ASSERT_TRUE(f.Commit());
+    }
+    EXPECT_EQ(ReadAll("out"), "1 2\n-3 2147483645\n");
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"out"});
+
+    // Given up half-way: nothing left behind, the earlier file of that name as it was.
+    ::chmod("out", 0640);
+    {
+        RunFile f("out");
+        ASSERT_TRUE(f.Ok());
+        f.Print({9, 9});
+    }
+    EXPECT_EQ(ReadAll("out"), "1 2\n-3 2147483645\n");
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"out"});
+    {
+        RunFile f("out");
+        f.Print({5, 6});
+        ASSERT_TRUE(f.Commit());
+    }
+    EXPECT_EQ(ReadAll("out"), "5 6\n");
+    struct stat st {};
+    ASSERT_EQ(::stat("out", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "a file that is replaced keeps its permissions";
+
+    // A name that cannot be a file: a folder, a folder that does not exist, no name at all.
+    std::filesystem::create_directory("taken");
+    for (const std::string name : {"taken", "nowhere/out", "", "taken/"}) {
+        RunFile f(name);
+        EXPECT_FALSE(f.Ok()) << "'" << name << "'";
+        EXPECT_FALSE(f.Commit()) << "'" << name << "'";
+    }
+    EXPECT_EQ(folder.Files(), (std::vector<std::string>{"out", "taken"}));
+    EXPECT_TRUE(std::filesystem::is_empty("taken"));
+
+    // A link is written through; a FIFO is not replaced by a file.
+    std::ofstream("taken/linked.txt") << "old\n";
+    ::symlink("taken/linked.txt", "linked");
+    {
+        RunFile f("linked");
+        ASSERT_TRUE(f.Ok());
+        f.Print({7, 7});
+        ASSERT_TRUE(f.Commit());
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink("linked"));
+    EXPECT_EQ(ReadAll("taken/linked.txt"), "7 7\n");
+    std::filesystem::remove("taken/linked.txt");
+    std::filesystem::remove("linked");
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    {
+        RunFile f("fifo");
+        EXPECT_FALSE(f.Ok());
+    }
+    EXPECT_FALSE(std::filesystem::is_regular_file("fifo"));
+    std::filesystem::remove("fifo");
+
+    // In a folder of its own: the file being written stands beside the target.
+    {
+        RunFile f("taken/sorted.txt");
+        ASSERT_TRUE(f.Ok());
+        f.Print({1, 1});
+        EXPECT_EQ(FolderNames("taken").size(), 1u);
+        ASSERT_TRUE(f.Commit());
+    }
+    EXPECT_EQ(FolderNames("taken"), std::vector<std::string>{"sorted.txt"});
+}
+
+}  // namespace
+}  // namespace corvane::testing

@@ -1,0 +1,65 @@
+// The trace runner prints both runs of Corvane, the merge alone, and a refused N.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "tests/corvane/corvane_fixture.h"
+
+namespace corvane::testing {
+namespace {
+
+std::string RunTrace(const std::string& dir, const std::string& args, int& status) {
+    const char* tool = std::getenv("DEMO_TRACE");
+    if (!tool) return {};
+    const std::string cmd = "cd '" + dir + "' && '" + tool + "' " + args;
+    std::string out;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return {};
+    char buf[4096];
+    while (size_t got = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, got);
+    const int raw = pclose(pipe);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return out;
+}
+
+TEST(CorvaneTraceRunner, PrintsBothRunsAndTheFilesWritten) {
+    if (!std::getenv("DEMO_TRACE")) GTEST_SKIP() << "DEMO_TRACE is not set";
+    WorkFolder folder;
+    const std::string dir = folder.Path().string();
+    folder.Write("big.txt", "49 1\n38 2\n65 3\n97 4\n76 5\n13 6\n27 7\n");
+    int status = -1;
+    const std::string out = RunTrace(dir, "corvane --big big.txt --N 3 --out sorted.txt", status);
+    EXPECT_EQ(status, 0);
+    for (
+        const char* line : {
+            R"({"ev":"stepmessage","text":"生成了3个有序小文件。","timed":true})",
+            R"({"ev":"moverecord","op":"MoveRecord","x0":135,"y0":52,"x1":743,"y1":138,"key":49,"otherinfo":1})",
+            R"({"ev":"layout","k":3,"fits":true,"H":3,)",
+            R"({"ev":"tree","k":3,"ls":"- - -","b":"- - - -","edges":)",
+            R"({"ev":"moverecord","op":"MoveRecordOverTree",)",
+            R"({"ev":"file","name":"0","lines":["38 2","49 1","65 3"]})",
+            R"({"ev":"file","name":"2","lines":["27 7"]})",
+            R"({"ev":"file","name":"sorted.txt","lines":["13 6","27 7","38 2","49 1","65 3","76 5","97 4"]})",
+        })
+        EXPECT_NE(out.find(line), std::string::npos) << line;
+    EXPECT_EQ(
+        out.substr(out.rfind("{\"ev\":\"file\"")).rfind(R"({"ev":"file","name":"sorted.txt")", 0),
+        0u);
+
+    // The merge alone, of the small files now in the folder, to the default name.
+    const std::string merged = RunTrace(dir, "corvane --N 3 --run merge", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(merged.find(R"("listing","name":"/MakeSmallFile")"), std::string::npos);
+    EXPECT_NE(merged.find(R"({"ev":"file","name":"out","lines":["13 6","27 7","38 2",)"),
+              std::string::npos);
+
+    // N refused before a run begins.
+    const std::string refused = RunTrace(dir, "corvane --big big.txt --N 9", status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(refused,
+              "{\"ev\":\"msgbox\",\"text\":\"设置的有序小文件中的数据个数太多，无法演示。\"}\n");
+}
+
+}  // namespace
+}  // namespace corvane::testing
