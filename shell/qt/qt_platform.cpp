@@ -824,6 +824,8 @@ void QtPlatform::Texts(const std::vector<TextItem>& items) {
     {
         std::lock_guard lk(canvasMu_);
         QPainter p(&canvas_);
+        const TextFont* font = nullptr;  // the painter's, set again only when it changes
+        std::optional<Rgb> pen;
         for (const TextItem& item : items) {
             const LaidOutText& t = LayOut(item.font, item.text);
             const int left = item.align == TextAlign::Left     ? item.x
@@ -831,8 +833,14 @@ void QtPlatform::Texts(const std::vector<TextItem>& items) {
                                                                : item.x - t.width;
             const QRect box(left, item.y, t.width, t.height);
             if (item.background) p.fillRect(box, ToQColor(*item.background));
-            p.setFont(t.font);
-            p.setPen(ToQColor(item.colour));
+            if (!font || font->face != item.font.face || font->height != item.font.height) {
+                p.setFont(t.font);
+                font = &item.font;
+            }
+            if (pen != item.colour) {
+                p.setPen(ToQColor(item.colour));
+                pen = item.colour;
+            }
             p.drawStaticText(box.topLeft(), t.text);
             changed |= box.adjusted(-2, -1, 2, 1);
         }
