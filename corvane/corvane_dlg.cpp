@@ -332,16 +332,22 @@ void CCorvaneDlg::DrawMovingRecord(int x, int y, int key, int otherinfo, int fil
     DrawLabel(x, y - R / 2, Format("%d,%d", key, otherinfo), outline);
 }
 
+demo::TraceEvent CCorvaneDlg::MoveEvent(const char* op, int x0, int y0, int x1, int y1, int key,
+                                        int otherinfo) {
+    demo::TraceEvent ev("moverecord");
+    ev.Str("op", op)
+        .Int("x0", x0)
+        .Int("y0", y0)
+        .Int("x1", x1)
+        .Int("y1", y1)
+        .Int("key", key)
+        .Int("otherinfo", otherinfo);
+    return ev;
+}
+
 void CCorvaneDlg::MoveRecord(int x0, int y0, int x1, int y1, int key, int otherinfo) {
     if (Halted()) return;
-    Trace(demo::TraceEvent("moverecord")
-              .Str("op", "MoveRecord")
-              .Int("x0", x0)
-              .Int("y0", y0)
-              .Int("x1", x1)
-              .Int("y1", y1)
-              .Int("key", key)
-              .Int("otherinfo", otherinfo));
+    Trace(MoveEvent("MoveRecord", x0, y0, x1, y1, key, otherinfo));
     Scope s;
     int x = x0, y = y0;
     for (int step = 1; step <= 10; ++step) {

@@ -184,14 +184,7 @@ void CCorvaneDlg::MoveFrameOverTree(int x, int y, int key, int otherinfo) {
 
 void CCorvaneDlg::MoveRecordOverTree(int x0, int y0, int x1, int y1, int key, int otherinfo) {
     if (Halted()) return;
-    Trace(demo::TraceEvent("moverecord")
-              .Str("op", "MoveRecordOverTree")
-              .Int("x0", x0)
-              .Int("y0", y0)
-              .Int("x1", x1)
-              .Int("y1", y1)
-              .Int("key", key)
-              .Int("otherinfo", otherinfo));
+    Trace(MoveEvent("MoveRecordOverTree", x0, y0, x1, y1, key, otherinfo));
     Scope s;
     int x = x0, y = y0;
     for (int step = 1; step <= 10; ++step) {
