@@ -18,6 +18,7 @@
 #include "corvane/corvane_dlg.h"
 #include "shell/fake/fake_platform.h"
 #include "shell/format.h"
+#include "tests/support/events.h"
 #include "tests/support/temp_folder.h"
 
 namespace corvane::testing {
@@ -143,13 +144,7 @@ struct Corvane {
     }
 };
 
-inline std::vector<demo::TraceEvent> OfKind(const std::vector<demo::TraceEvent>& all,
-                                            const std::string& ev) {
-    std::vector<demo::TraceEvent> out;
-    for (const auto& e : all)
-        if (e.ev == ev) out.push_back(e);
-    return out;
-}
+using demo::testing::OfKind;
 
 inline long Count(const std::vector<demo::TraceEvent>& all, const std::string& ev) {
     return static_cast<long>(OfKind(all, ev).size());

@@ -5,22 +5,15 @@
 #include <cstdlib>
 
 #include "tests/corvane/corvane_fixture.h"
+#include "tests/support/demo_trace_run.h"
 
 namespace corvane::testing {
 namespace {
 
 std::string RunTrace(const std::string& dir, const std::string& args, int& status) {
-    const char* tool = std::getenv("DEMO_TRACE");
-    if (!tool) return {};
-    const std::string cmd = "cd '" + dir + "' && '" + tool + "' " + args;
-    std::string out;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return {};
-    char buf[4096];
-    while (size_t got = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, got);
-    const int raw = pclose(pipe);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
+    const demo::testing::TraceRun run = demo::testing::RunDemoTrace(args, dir);
+    status = run.status;
+    return run.out;
 }
 
 TEST(CorvaneTraceRunner, PrintsBothRunsAndTheFilesWritten) {

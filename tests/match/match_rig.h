@@ -14,6 +14,7 @@
 #include "match/match_dlg.h"
 #include "shell/fake/fake_platform.h"
 #include "shell/format.h"
+#include "tests/support/events.h"
 
 namespace match::testing {
 
@@ -61,13 +62,7 @@ struct Rig {
     bool Enabled(int id) const { return fake.Control(id).enabled; }
 };
 
-inline std::vector<demo::TraceEvent> OfKind(const std::vector<demo::TraceEvent>& all,
-                                            const std::string& ev) {
-    std::vector<demo::TraceEvent> out;
-    for (const auto& e : all)
-        if (e.ev == ev) out.push_back(e);
-    return out;
-}
+using demo::testing::OfKind;
 
 // The pacing of a run as tokens: a selected line "n", a wait "w", a slide "from>to", a row
 // turning red "rN" or black "bN", a message box "!".

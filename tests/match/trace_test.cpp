@@ -9,12 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "tests/support/demo_trace_run.h"
 
-std::string TraceRunner() {
-    if (const char* env = std::getenv("DEMO_TRACE"); env && *env) return env;
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "demo-trace").string();
-}
+namespace {
 
 struct Output {
     int status = -1;
@@ -22,15 +19,10 @@ struct Output {
 };
 
 Output Trace(const std::string& args) {
-    const std::string command = "cd '" DEMO_SOURCE_DIR "' && '" + TraceRunner() + "' match " + args;
+    const demo::testing::TraceRun run = demo::testing::RunDemoTrace("match " + args);
     Output out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::string text;
-    char buf[4096];
-    for (size_t got; (got = std::fread(buf, 1, sizeof buf, pipe)) > 0;) text.append(buf, got);
-    out.status = WEXITSTATUS(::pclose(pipe));
-    std::istringstream in(text);
+    out.status = run.status;
+    std::istringstream in(run.out);
     for (std::string line; std::getline(in, line);) out.lines.push_back(line);
     return out;
 }

@@ -8,6 +8,7 @@
 
 #include "shell/listing.h"
 #include "tests/pellam/pellam_fixture.h"
+#include "tests/support/demo_trace_run.h"
 
 namespace pellam::testing {
 namespace {
@@ -83,20 +84,9 @@ TEST(HeapListingFiles, EveryLineIsOneEntryOfValidText) {
 }
 
 std::string RunTrace(const std::string& args, int& status) {
-    const char* tool = std::getenv("DEMO_TRACE");
-    if (!tool) return {};
-    // A run takes well under a second: one that has not ended after a minute is stuck.
-    const std::string cmd =
-        "cd '" + std::string(DEMO_SOURCE_DIR) + "' && timeout -k 5 60 '" + tool + "' " + args;
-    std::string out;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return {};
-    char buf[4096];
-    while (size_t got = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, got);
-    const int raw = pclose(pipe);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    if (status == 124) ADD_FAILURE() << "demo-trace did not end within 60 s: " << cmd;
-    return out;
+    const demo::testing::TraceRun run = demo::testing::RunDemoTrace(args);
+    status = run.status;
+    return run.out;
 }
 
 TEST(PellamTraceRunner, PrintsPellamRunsAndRefusals) {

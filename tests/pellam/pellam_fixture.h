@@ -13,6 +13,7 @@
 
 #include "pellam/pellam_dlg.h"
 #include "shell/fake/fake_platform.h"
+#include "tests/support/events.h"
 #include "tests/support/run_folder.h"
 
 namespace pellam::testing {
@@ -89,12 +90,6 @@ struct Pellam {
     std::vector<demo::TraceEvent> Named() const { return fake.NamedEvents(); }
 };
 
-inline std::vector<demo::TraceEvent> OfKind(const std::vector<demo::TraceEvent>& all,
-                                            const std::string& ev) {
-    std::vector<demo::TraceEvent> out;
-    for (const auto& e : all)
-        if (e.ev == ev) out.push_back(e);
-    return out;
-}
+using demo::testing::OfKind;
 
 }  // namespace pellam::testing

@@ -12,13 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/demo_trace_run.h"
+
 namespace {
 
 // The trace runner: $DEMO_TRACE when ctest runs us, else the one built beside this binary.
-std::string TraceRunner() {
-    if (const char* env = std::getenv("DEMO_TRACE"); env && *env) return env;
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "demo-trace").string();
-}
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> out;
@@ -40,25 +38,17 @@ class GoldenTrace : public ::testing::TestWithParam<Golden> {};
 
 TEST_P(GoldenTrace, MatchesLineByLine) {
     const Golden& g = GetParam();
-    const std::string runner = TraceRunner();
+    const std::string runner = demo::testing::DemoTracePath();
     ASSERT_TRUE(std::filesystem::exists(runner)) << runner;
     const std::filesystem::path dir =
         std::filesystem::path(DEMO_SOURCE_DIR) / "tests/rindle/golden";
 
-    // From the source folder, so that the runner finds text/; a run takes well under a second,
-    // so one that has not ended after a minute is stuck.
-    const std::string command = "cd '" DEMO_SOURCE_DIR "' && timeout -k 5 60 '" + runner +
-                                "' rindle --data '" + (dir / g.data).string() + "' --sort " +
-                                std::to_string(g.sort);
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buf[4096];
-    for (size_t got; (got = std::fread(buf, 1, sizeof buf, pipe)) > 0;) output.append(buf, got);
-    const int status = ::pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status)) << command;
-    ASSERT_NE(WEXITSTATUS(status), 124) << "demo-trace did not end within 60 s: " << command;
-    ASSERT_EQ(WEXITSTATUS(status), 0) << command;
+    // From the source folder, so that the runner finds text/.
+    const std::string args =
+        "rindle --data '" + (dir / g.data).string() + "' --sort " + std::to_string(g.sort);
+    const demo::testing::TraceRun run = demo::testing::RunDemoTrace(args);
+    ASSERT_EQ(run.status, 0) << args;
+    const std::string& output = run.out;
 
     std::ifstream file(dir / g.expect);
     ASSERT_TRUE(file) << g.expect;

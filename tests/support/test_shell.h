@@ -5,6 +5,7 @@
 
 #include "shell/fake/fake_platform.h"
 #include "sorting/record_shell.h"
+#include "tests/support/events.h"
 
 namespace demo::testing {
 
@@ -47,13 +48,5 @@ class TestShell : public RecordShell {
         RecordShell::PaintOver(area);
     }
 };
-
-// Events of one kind, in order.
-inline std::vector<TraceEvent> OfKind(const std::vector<TraceEvent>& all, std::string_view ev) {
-    std::vector<TraceEvent> out;
-    for (const auto& e : all)
-        if (e.ev == ev) out.push_back(e);
-    return out;
-}
 
 }  // namespace demo::testing
