@@ -172,7 +172,7 @@ demo::DialogTemplate COutputFileDlg::Template() {
 bool COutputFileDlg::DoModal() {
     demo::DialogData data;
     data.edits = {{IDC_INPUT, m_strName}};
-    if (!platform_.RunDialog(Template(), data)) return false;
+    if (!shell_.AskDialog(Template(), data)) return false;
     for (const auto& [id, text] : data.edits)
         if (id == IDC_INPUT) m_strName = text;
     return true;
@@ -287,8 +287,8 @@ void MakeOneBigFileThread(CCorvaneDlg& dlg) {
 
 void CCorvaneDlg::LoadBigFile() {
     if (Halted()) return;
-    const std::optional<std::string> path = P().OpenFileDialog(
-        "请选择待排序的无序大文件", {{"文本文件(*.txt)", "*.txt"}, {"所有文件(*.*)", "*"}});
+    const std::optional<std::string> path =
+        AskFile("请选择待排序的无序大文件", {{"文本文件(*.txt)", "*.txt"}, {"所有文件(*.*)", "*"}});
     if (!path) return;
     demo::CColorListCtrl& big = Lists[kBigList];
     ShowControl(IDC_BIG_TITLE, true);

@@ -96,15 +96,16 @@ class CRunSizeDlg {
 };
 
 // Dialog 130: the name of the sorted big file. Opens empty.
+// Asked during the merge: a step back that goes through the run again reuses the answer.
 class COutputFileDlg {
   public:
-    explicit COutputFileDlg(demo::Platform& platform) : platform_(platform) {}
+    explicit COutputFileDlg(demo::DemoShell& shell) : shell_(shell) {}
     static demo::DialogTemplate Template();
     bool DoModal();
     std::string m_strName;
 
   private:
-    demo::Platform& platform_;
+    demo::DemoShell& shell_;
 };
 
 class CCorvaneDlg : public demo::DemoShell {

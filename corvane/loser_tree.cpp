@@ -91,7 +91,7 @@ void MakeOneBigFile(CCorvaneDlg& d, int k) {
     }
 
     s.Line(13);
-    COutputFileDlg ask(d.P());
+    COutputFileDlg ask(d);
     if (d.Halted()) return;
     const std::string name = ask.DoModal() ? ask.m_strName : "";
     s.Line(14);

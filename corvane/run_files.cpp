@@ -204,84 +204,10 @@ std::string SmallFileMessage(const std::string& name, const RecordsRead& read) {
 
 // ----- RunFile ------------------------------------------------------------------------------
 
-RunFile::RunFile(std::string name) : name_(std::move(name)), target_(name_) {
-    // A link is followed, as writing through it would: the file it names is the one replaced.
-    struct stat st {};
-    if (::lstat(name_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        std::error_code ec;
-        target_ = std::filesystem::weakly_canonical(name_, ec).string();
-        if (ec) return;
-    }
-    const std::filesystem::path target(target_);
-    const std::string base = target.filename().string();
-    if (base.empty() || base == "." || base == "..") return;
-    const bool exists = ::stat(target_.c_str(), &st) == 0;
-    // Only a regular file is replaced: a folder, a device or a FIFO of that name is refused
-    // now rather than swapped for a file after the writing.
-    if (exists && !S_ISREG(st.st_mode)) return;
-    const std::filesystem::path dir = target.parent_path();
-    static std::mt19937_64 random{std::random_device{}()};
-    static std::mutex randomMu;
-    for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
-        unsigned long long tag;
-        {
-            std::lock_guard lk(randomMu);
-            tag = random();
-        }
-        const std::string temp =
-            (dir / demo::Format(".%s.part-%016llx", base.c_str(), tag)).string();
-        // A name nobody else has, so no link or file of someone else is written through.
-        const int fd =
-            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd >= 0) {
-            fd_ = fd;
-            temp_ = temp;
-        } else if (errno != EEXIST) {
-            return;
-        }
-    }
-    // A file that is replaced keeps its permissions.
-    if (fd_ >= 0 && exists) ::fchmod(fd_, st.st_mode & 07777);
-}
-
-RunFile::~RunFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-}
-
 void RunFile::Print(const Record& r) {
-    if (fd_ < 0 || failed_) return;
     char line[32];
     const int n = std::snprintf(line, sizeof line, "%d %d\n", r.key, r.otherinfo);
-    const char* p = line;
-    size_t left = static_cast<size_t>(n);
-    while (left > 0) {
-        const ssize_t w = ::write(fd_, p, left);
-        if (w > 0) {
-            p += w;
-            left -= static_cast<size_t>(w);
-        } else if (w < 0 && errno == EINTR) {
-            continue;
-        } else {
-            failed_ = true;
-            return;
-        }
-    }
-}
-
-bool RunFile::Commit() {
-    if (fd_ < 0) return false;
-    const int fd = fd_;
-    fd_ = -1;
-    const bool written = !failed_ && ::close(fd) == 0;
-    if (!written || ::rename(temp_.c_str(), target_.c_str()) != 0) {
-        if (failed_) ::close(fd);
-        ::unlink(temp_.c_str());
-        temp_.clear();
-        return false;
-    }
-    temp_.clear();
-    return true;
+    Write(std::string_view(line, static_cast<size_t>(n)));
 }
 
 }  // namespace corvane

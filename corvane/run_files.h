@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/file_write.h"
+
 namespace corvane {
 
 struct Record {
@@ -66,32 +68,12 @@ std::string BigFileMessage(const std::string& name, const RecordsRead& read);
 // The message that stops the merge at small file `name`, empty when it can be used.
 std::string SmallFileMessage(const std::string& name, const RecordsRead& read);
 
-// A file written whole or not at all: the records go to a new file beside the target, which
-// takes the target's name only when Commit succeeds. Only a regular file (or none) of that
-// name is replaced; a link of that name is followed. Destroyed without Commit (a failure, or
-// the run stopped by closing the program) it leaves nothing behind, and a file that had the
-// name before is kept as it was.
-class RunFile {
+// A file of records written whole or not at all (see demo::ReplacingFile).
+class RunFile : public demo::ReplacingFile {
   public:
-    explicit RunFile(std::string name);
-    ~RunFile();
-    RunFile(const RunFile&) = delete;
-    RunFile& operator=(const RunFile&) = delete;
-
-    // Whether the file could be created.
-    bool Ok() const { return fd_ >= 0; }
-    const std::string& Name() const { return name_; }
+    using ReplacingFile::ReplacingFile;
     // Appends "%d %d\n"; a failed write is reported by Commit.
     void Print(const Record& r);
-    // Writes out, closes and renames; false (and nothing left behind) on failure.
-    bool Commit();
-
-  private:
-    std::string name_;
-    std::string target_;  // the file replaced: the name, or the file a link of that name names
-    std::string temp_;
-    int fd_ = -1;
-    bool failed_ = false;
 };
 
 }  // namespace corvane

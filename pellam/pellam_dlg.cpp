@@ -126,7 +126,12 @@ void CPellamDlg::OnDemoHeapSort() {
     SetControlText(IDC_LIST_CAPTION, Format("H.r   H.length=%d", WorkCopy.length));
     ClearRecordList();
     ShowInitialTree();
-    StartRun([this] { HeapSortRun(*this); });
+    // Each pass of the run (again after a step back) sorts the heap as it stands now.
+    StartRun([this, start = WorkCopy, edges = edgeCount] {
+        WorkCopy = start;
+        edgeCount = edges;
+        HeapSortRun(*this);
+    });
 }
 
 }  // namespace pellam

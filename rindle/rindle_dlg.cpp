@@ -200,11 +200,15 @@ void CRindleDlg::OnChooseSort() {
                 DrawLabel(r.x, g.AreaHeight * 22 / 30, Format("[%d]", i), demo::kBlack);
             }
         }
-        if (SortChoice == 0) {
-            StartRun([this] { StraightInsertionRun(*this); });
-        } else {
-            StartRun([this] { BinaryInsertionRun(*this); });
-        }
+        // Each pass of the run (again after a step back) sorts the records as they stand now.
+        StartRun([this, start = WorkCopy, straight = SortChoice == 0] {
+            WorkCopy = start;
+            if (straight) {
+                StraightInsertionRun(*this);
+            } else {
+                BinaryInsertionRun(*this);
+            }
+        });
         return;
     }
 
@@ -225,7 +229,10 @@ void CRindleDlg::OnChooseSort() {
         DrawLabel(r.x, r.y - 50, Format("r[%d]", i), demo::kBlack);
     }
     const bool flag = ImprovedFlag;
-    StartRun([this, flag] { TwoWayInsertionRun(*this, flag); });
+    StartRun([this, flag, start = WorkCopy] {
+        WorkCopy = start;
+        TwoWayInsertionRun(*this, flag);
+    });
 }
 
 }  // namespace rindle

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 
 #include "shell/file_read.h"
+#include "shell/file_write.h"
 #include "shell/format.h"
 #include "shell/listing.h"
 
@@ -15,6 +17,13 @@ namespace {
 thread_local int g_traceDepth = 0;
 // Set on the thread of the current run, so that a stop unwinds it and nothing else.
 thread_local bool g_runWorker = false;
+// The pass of the run the worker is going through; a step back begins another.
+thread_local long g_pass = 0;
+
+// On the run's worker, while its present pass is a replay: no pause, no box, no frame.
+bool QuietOn(const std::atomic<long>& replayTo) {
+    return g_runWorker && replayTo.load() > 0;
+}
 
 }  // namespace
 
@@ -101,9 +110,8 @@ void DemoShell::Trace(TraceEvent ev) {
 }
 
 bool DemoShell::Halted() {
-    if (!closing_.load()) return false;
-    if (g_runWorker) throw RunStopped{};
-    return true;
+    if (g_runWorker && (closing_.load() || run_.Pass() != g_pass)) throw RunStopped{};
+    return closing_.load();
 }
 
 Rgb DemoShell::Colour(int index) const {
@@ -128,6 +136,8 @@ void DemoShell::EndProgram(int code) {
 // ----- set-up, paint, window commands -----------------------------------------------------
 
 void DemoShell::OnInitDialog() {
+    startDir_ = std::filesystem::absolute(".").lexically_normal().string();
+    while (startDir_.size() > 1 && startDir_.back() == '/') startDir_.pop_back();
     listingDir_ = std::filesystem::absolute("text").lexically_normal().string();
     while (listingDir_.size() > 1 && listingDir_.back() == '/') listingDir_.pop_back();
     geo_ = ComputeGeometry(platform_.ClientSize(), {}, config_.areaFactor);
@@ -191,19 +201,152 @@ bool DemoShell::StartRun(std::function<void()> body) {
     if (closing_ || RunExists()) return false;
     // The previous worker's body has returned (runEnded_): this join does not wait for it.
     if (worker_.joinable()) worker_.join();
+    // What a step back starts again from.
+    runStart_ = platform_.TakeSnapshot();
+    answers_.clear();
+    replayTo_ = 0;
+    at_ = 0;
+    run_.NewPass();
     runEnded_ = false;
     worker_ = std::thread([this, body = std::move(body)] {
         g_runWorker = true;
-        try {
-            body();
-        } catch (const RunStopped&) {
-            // Closing stopped the run; nothing of it is kept.
-        }
+        RunPasses(body);
         g_runWorker = false;
         runEnded_ = true;
         run_.NotifyObservers();
     });
     return true;
+}
+
+void DemoShell::RunPasses(const std::function<void()>& body) {
+    bool again = false;
+    for (;;) {
+        g_pass = run_.Pass();
+        at_ = 0;
+        answersUsed_ = 0;
+        try {
+            if (again) BeginReplay();
+            body();
+            break;
+        } catch (const RunStopped&) {
+            // Closing stopped the run, and nothing of it is kept; or a step back began a
+            // new pass, which goes through the run again from its start.
+            if (closing_) break;
+            again = true;
+        }
+    }
+    replayTo_ = 0;
+    if (held_) EndHold();
+}
+
+void DemoShell::BeginReplay() {
+    if (!held_) {
+        platform_.HoldPicture(true);
+        held_ = true;
+    }
+    platform_.RestoreSnapshot(*runStart_);
+    // The controls the mode owns stand as the mode is now, not as the run began.
+    SetRunMode(run_.RunMode.load());
+    run_.StepGate = 1;
+}
+
+void DemoShell::EndHold() {
+    held_ = false;
+    platform_.HoldPicture(false);
+}
+
+long DemoShell::StepBackTarget() const {
+    if (closing_ || !RunExists()) return 0;
+    if (const long to = replayTo_.load(); to > 0) return to - 1;
+    const long at = at_.load();
+    return at % 2 != 0 ? at / 2 - 1 : at / 2;
+}
+
+void DemoShell::StepBack() {
+    const long target = StepBackTarget();
+    if (target < 1) return;
+    if (!Manual()) OnToggleMode();
+    replayTo_ = target;
+    // The present pass ends: its wait returns and its next operation unwinds it.
+    run_.NewPass();
+}
+
+std::optional<std::string> DemoShell::AskFile(
+    std::string_view title, const std::vector<std::pair<std::string, std::string>>& filters) {
+    if (Halted()) return std::nullopt;
+    if (!g_runWorker) return platform_.OpenFileDialog(title, filters);
+    if (answersUsed_ < answers_.size()) return answers_[answersUsed_++].file;
+    std::optional<std::string> file = platform_.OpenFileDialog(title, filters);
+    Halted();
+    answers_.push_back({file.has_value(), {}, file});
+    ++answersUsed_;
+    return file;
+}
+
+bool DemoShell::AskDialog(const DialogTemplate& tpl, DialogData& data) {
+    if (Halted()) return false;
+    if (!g_runWorker) return platform_.RunDialog(tpl, data);
+    if (answersUsed_ < answers_.size()) {
+        const Answer& a = answers_[answersUsed_++];
+        if (a.ok) data = a.data;
+        return a.ok;
+    }
+    const bool ok = platform_.RunDialog(tpl, data);
+    Halted();
+    answers_.push_back({ok, data, std::nullopt});
+    ++answersUsed_;
+    return ok;
+}
+
+// ----- the context menu, the step keys, the picture -----------------------------------------
+
+std::vector<MenuEntry> DemoShell::MenuEntries() {
+    const bool next = RunExists() && platform_.IsEnabled(config_.nextButton) &&
+                      platform_.IsShown(config_.nextButton);
+    return {{kMenuNextStep, "下一步(&N)", "Page Down, →", next},
+            {kMenuStepBack, "上一步(&B)", "Page Up, ←", CanStepBack()},
+            {kMenuSavePicture, "保存图片(&S)...", "", !closing_}};
+}
+
+void DemoShell::OnMenuEntry(int command) {
+    if (command == kMenuNextStep) {
+        OnStepKey(true);
+    } else if (command == kMenuStepBack) {
+        StepBack();
+    } else if (command == kMenuSavePicture) {
+        SavePicture();
+    }
+}
+
+void DemoShell::OnStepKey(bool forward) {
+    if (!forward) {
+        StepBack();
+    } else if (RunExists() && platform_.IsEnabled(config_.nextButton) &&
+               platform_.IsShown(config_.nextButton)) {
+        OnNextStep();
+    }
+}
+
+Rect DemoShell::PictureArea() const {
+    // The frame's right and bottom lines lie on AreaWidth and AreaHeight.
+    return {0, 0, std::min(geo_.AreaWidth + 1, geo_.ClientWidth),
+            std::min(geo_.AreaHeight + 1, geo_.ClientHeight)};
+}
+
+void DemoShell::SavePicture() {
+    if (closing_) return;
+    // The picture of the moment of the click: a run going on meanwhile does not change it.
+    const std::string png = platform_.PicturePng(PictureArea());
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", &local);
+    const std::string suggested = startDir_ + "/" + config_.programName + " " + stamp + ".png";
+    const std::optional<std::string> path =
+        platform_.SaveFileDialog("保存图片", suggested, {{"PNG 图片(*.png)", "*.png"}});
+    if (!path || closing_) return;
+    if (!WriteWholeFile(*path, png)) MessageBox(Format("无法保存图片“%s”。", path->c_str()));
 }
 
 void DemoShell::EnableRunButtons(bool on) {
@@ -214,21 +357,36 @@ void DemoShell::WaitStep(std::uint8_t mode) {
     if (Halted()) return;
     Trace(TraceEvent("wait"));
     run_.CountPacingPoint();
-    if (mode != 0) {
-        run_.Sleep(platform_.SliderPos(config_.slider));
-    } else {
-        run_.WaitGate();
+    const long n = run_.PassPoints();
+    if (long to = replayTo_.load(); to > 0 && g_runWorker) {
+        if (n < to) return;  // a replay passes the points before its target
+        // The target: shown, and waited at in manual mode. A newer step back keeps its own.
+        replayTo_.compare_exchange_strong(to, 0);
+        if (held_) EndHold();
+        Halted();
+        mode = 0;
     }
+    at_ = 2 * n + 1;
+    if (mode != 0) {
+        run_.Sleep(platform_.SliderPos(config_.slider), g_pass);
+    } else {
+        run_.WaitGate(g_pass);
+    }
+    at_ = 2 * n;
     Halted();
 }
 
 void DemoShell::FrameDelay() {
+    if (QuietOn(replayTo_)) {
+        Halted();
+        return;
+    }
     Sleep(run_.RunMode.load() != 0 ? platform_.SliderPos(config_.slider) / 10 : manualFrameMs);
 }
 
 void DemoShell::Sleep(int ms) {
-    if (Halted()) return;
-    run_.Sleep(ms);
+    if (Halted() || QuietOn(replayTo_)) return;
+    run_.Sleep(ms, g_runWorker ? g_pass : run_.Pass());
     Halted();
 }
 
@@ -248,6 +406,8 @@ void DemoShell::SetRunMode(std::uint8_t automatic) {
 }
 
 void DemoShell::OnNextStep() {
+    // A step back on its way to its point takes no step forward meanwhile.
+    if (Replaying()) return;
     run_.OpenGate();
 }
 
@@ -259,6 +419,10 @@ void DemoShell::OnToggleMode() {
 
 bool DemoShell::WaitForManualPoint(long n) {
     return run_.WaitForManualPoint(n, runEnded_, std::chrono::seconds(20));
+}
+
+bool DemoShell::WaitForRunPoint(long n) {
+    return run_.WaitForPassPoint(n, runEnded_, std::chrono::seconds(20));
 }
 
 bool DemoShell::WaitForRunEnd(int timeoutMs) {
@@ -390,14 +554,14 @@ void DemoShell::SetSliderPos(int id, int pos) {
 }
 
 void DemoShell::MessageBox(const std::string& text) {
-    if (Halted()) return;
+    if (Halted() || QuietOn(replayTo_)) return;
     Trace(TraceEvent("msgbox").Str("text", text));
     platform_.MessageBox(config_.programName, text);
     Halted();  // closing closed the box: the run goes no further
 }
 
 void DemoShell::ShowTimedBox(const DialogTemplate& tpl, const DialogData& texts, int ms) {
-    if (Halted()) return;
+    if (Halted() || QuietOn(replayTo_)) return;
     TraceEvent ev("timedbox");
     ev.Int("dialog", tpl.id).Int("ms", ms);
     for (const auto& [id, text] : texts.edits) ev.Str(std::to_string(id), text);

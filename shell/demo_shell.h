@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -127,12 +128,22 @@ class DemoShell : public DialogHost {
     bool RunFinished() const override { return runEnded_.load(); }
     std::string AboutEntryText() const override { return config_.aboutEntry; }
     std::string ProgramName() const override { return config_.programName; }
+    // 下一步, 上一步 and 保存图片 on the context menu, with their keys.
+    std::vector<MenuEntry> MenuEntries() override;
+    void OnMenuEntry(int command) override;
+    // Forward presses 下一步 where it is enabled; back steps back. Neither ever starts a run
+    // or ends the program.
+    void OnStepKey(bool forward) override;
+    enum MenuCommand { kMenuNextStep = 1, kMenuStepBack, kMenuSavePicture };
 
     // For tests: waits until the run stops at its manual pacing point number n (from 1), or
     // has ended; false on time-out.
     bool WaitForManualPoint(long n);
     // For tests: waits until the run has ended; false on time-out.
     bool WaitForRunEnd(int timeoutMs = 20000);
+    // For tests: waits until the run waits at manual point n of its present pass (after a
+    // step back, points count from the run's start again), or has ended; false on time-out.
+    bool WaitForRunPoint(long n);
 
     // Reads the display's resolution into ScreenWidth and ScreenHeight.
     void GetScreenMetrics();
@@ -154,6 +165,28 @@ class DemoShell : public DialogHost {
     bool Manual() const { return run_.RunMode.load() == 0; }
     void ClearListingSelection() { SelectListingLine(-1); }
     void ResetSlider() { SetSliderPos(config_.slider, 1000); }
+
+    // --- going back ---------------------------------------------------------------------------
+    // The point a step back goes to now: the one before the point the run stands at, or the
+    // point a step being shown began from; 0 when there is none.
+    long StepBackTarget() const;
+    bool CanStepBack() const { return StepBackTarget() >= 1; }
+    // GUI thread. The run starts again from its beginning (a replay): it passes the points
+    // before the target without pauses, frames or boxes while the window goes on showing the
+    // old picture, and waits at the target in manual mode, showing it. An automatic run turns
+    // manual first, as 转为手动 does. Never waits for the worker.
+    void StepBack();
+    bool Replaying() const { return replayTo_.load() > 0; }
+    // Dialogs a run asks on its worker: the user answers once; a replay gets the same answers.
+    std::optional<std::string> AskFile(
+        std::string_view title, const std::vector<std::pair<std::string, std::string>>& filters);
+    bool AskDialog(const DialogTemplate& tpl, DialogData& data);
+
+    // --- the picture ----------------------------------------------------------------------------
+    // The drawing area and its frame, as SavePicture saves it.
+    Rect PictureArea() const;
+    // GUI thread: saves the drawing area as it stands now as a PNG, through a save dialog.
+    void SavePicture();
 
     // --- pacing -----------------------------------------------------------------------------
     void WaitStep(std::uint8_t mode);
@@ -231,9 +264,32 @@ class DemoShell : public DialogHost {
     RunControl run_;
     std::string listingDir_;
     std::vector<Rgb> colours_;
+    // Runs the present run's body, and again from its start after each step back (worker).
+    void RunPasses(const std::function<void()>& body);
+    // The start of a replay: the screen as the run began, manual mode, no answer used yet.
+    void BeginReplay();
+    // A replay has reached its target: the window shows the picture again.
+    void EndHold();
+
     std::thread worker_;
     std::atomic<bool> runEnded_{true};  // no run exists
     std::atomic<bool> closing_{false};
+    std::string startDir_;
+
+    // The present run, for going back in it.
+    std::unique_ptr<ScreenSnapshot> runStart_;  // the screen when the run began
+    struct Answer {
+        bool ok = false;
+        DialogData data;
+        std::optional<std::string> file;
+    };
+    std::vector<Answer> answers_;  // the worker's only
+    size_t answersUsed_ = 0;
+    bool held_ = false;              // the worker's only
+    std::atomic<long> replayTo_{0};  // > 0: the present pass is a replay up to this point
+    // Where the worker stands in the present pass: 2n + 1 while it waits at point n, 2n
+    // between point n and the next.
+    std::atomic<long> at_{0};
 };
 
 }  // namespace demo

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -125,6 +126,7 @@ struct DialogData {
 struct ListColumn {
     std::string header;
     int width = 0;
+    bool operator==(const ListColumn&) const = default;
 };
 
 // Why the answers of a dialog are refused: the field and the standard message. Both
@@ -157,6 +159,21 @@ struct TextItem {
 
 enum class SysColour { ButtonFace, Window };
 
+// An entry of the main dialog's context menu after the About entry.
+struct MenuEntry {
+    int command = 0;
+    std::string text;  // with its mnemonic, "上一步(&B)"
+    std::string keys;  // the keys that do the same, shown beside the text
+    bool enabled = true;
+};
+
+// What a run has changed on the screen, as it stood at one moment: the picture and every
+// control's text, state, entries and rows. Each implementation keeps its own.
+class ScreenSnapshot {
+  public:
+    virtual ~ScreenSnapshot() = default;
+};
+
 // The main dialog's side of the conversation, called on the GUI thread.
 class DialogHost {
   public:
@@ -177,6 +194,12 @@ class DialogHost {
     virtual std::string AboutEntryText() const = 0;
     // Caption of the program's message boxes.
     virtual std::string ProgramName() const = 0;
+    // Entries of the context menu after the About entry, and their command.
+    virtual std::vector<MenuEntry> MenuEntries() { return {}; }
+    virtual void OnMenuEntry(int /*command*/) {}
+    // A step key pressed anywhere in the main dialog: forward (Page Down, Right) or back
+    // (Page Up, Left).
+    virtual void OnStepKey(bool /*forward*/) {}
 };
 
 class Platform {
@@ -261,6 +284,22 @@ class Platform {
     // painted before the call returns. Closing the program closes it too. Returns a handle.
     virtual int OpenModeless(const DialogTemplate& tpl, const DialogData& data) = 0;
     virtual void CloseModeless(int handle) = 0;
+
+    // --- going back in a run, and the picture ------------------------------------------------
+    // The screen as it stands (GUI thread or worker). Slider positions are the user's and are
+    // not part of it.
+    virtual std::unique_ptr<ScreenSnapshot> TakeSnapshot() = 0;
+    // Puts the screen back as the snapshot had it.
+    virtual void RestoreSnapshot(const ScreenSnapshot& snapshot) = 0;
+    // While held, the window goes on showing what it showed when the hold began; on release
+    // it shows everything as it stands then.
+    virtual void HoldPicture(bool hold) = 0;
+    // The picture of `area` of the client area, as a PNG file's bytes.
+    virtual std::string PicturePng(const Rect& area) = 0;
+    // A save dialog starting at `defaultPath`; nullopt when cancelled.
+    virtual std::optional<std::string> SaveFileDialog(
+        std::string_view title, const std::string& defaultPath,
+        const std::vector<std::pair<std::string, std::string>>& filters) = 0;
 
     // --- recording ---------------------------------------------------------------------------
     // Named operations of the shell; the recording implementation keeps them.

@@ -19,13 +19,29 @@ class RunControl {
 
     // "下一步" and the switch to automatic open the gate and wake a waiting worker.
     void OpenGate();
-    // Manual pacing point: wait until the gate is open, then close it.
-    void WaitGate();
-    // Automatic pacing point or frame pause. Returns early once stopped.
-    void Sleep(int ms);
+    // Manual pacing point: wait until the gate is open, then close it. Returns early once
+    // stopped, or once the pass `pass` is over (a new pass began).
+    void WaitGate(long pass);
+    void WaitGate() { WaitGate(Pass()); }
+    // Automatic pacing point or frame pause. Returns early as WaitGate does.
+    void Sleep(int ms, long pass);
+    void Sleep(int ms) { Sleep(ms, Pass()); }
     // Closing: every present and future wait returns at once.
     void Stop();
     bool Stopped() const { return stopped_.load(); }
+
+    // A run goes through its steps once, or again from its start after a step back: each time
+    // is a pass. NewPass() ends the present one (its waits return) and counts points afresh.
+    long Pass() const { return pass_.load(); }
+    void NewPass();
+    // Pacing points of the present pass.
+    long PassPoints() const { return passPoints_.load(); }
+    // Whether the worker waits at manual point `n` of the present pass now; never blocks.
+    bool StandingAt(long n) const;
+    // For tests: blocks until the worker waits at manual point `n` of the present pass, or
+    // `done` becomes true; false on time-out.
+    bool WaitForPassPoint(long n, const std::atomic<bool>& done,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
     // Counts every pacing point a worker has reached (manual or automatic).
     long PacingPoints() const { return pacing_.load(); }
@@ -47,7 +63,10 @@ class RunControl {
     std::condition_variable cv_;
     std::atomic<bool> stopped_{false};
     std::atomic<long> pacing_{0};
-    bool waiting_ = false;  // a worker is blocked in WaitGate (guarded by mu_)
+    std::atomic<long> pass_{0};
+    std::atomic<long> passPoints_{0};
+    bool waiting_ = false;   // a worker is blocked in WaitGate (guarded by mu_)
+    long waitingPass_ = -1;  // the pass it waits in (guarded by mu_)
 };
 
 }  // namespace demo

@@ -144,7 +144,90 @@ void FakePlatform::Post(std::function<void()> fn) {
 void FakePlatform::Primitive(TraceEvent ev) {
     ev.primitive = true;
     std::lock_guard lk(mu_);
-    if (tracing_) events_.push_back(std::move(ev));
+    if (!tracing_) return;
+    drawing_.push_back(ev);
+    events_.push_back(std::move(ev));
+}
+
+namespace {
+
+struct FakeSnapshot : ScreenSnapshot {
+    std::map<int, FakeControl> controls;
+    std::vector<TraceEvent> drawing;
+};
+
+}  // namespace
+
+std::unique_ptr<ScreenSnapshot> FakePlatform::TakeSnapshot() {
+    std::lock_guard lk(mu_);
+    auto snap = std::make_unique<FakeSnapshot>();
+    snap->controls = controls_;
+    snap->drawing = drawing_;
+    return snap;
+}
+
+void FakePlatform::RestoreSnapshot(const ScreenSnapshot& snapshot) {
+    const auto& snap = dynamic_cast<const FakeSnapshot&>(snapshot);
+    std::lock_guard lk(mu_);
+    for (auto& [id, control] : controls_) {
+        auto it = snap.controls.find(id);
+        if (it == snap.controls.end()) continue;
+        const int pos = control.sliderPos;  // the user's
+        control = it->second;
+        control.sliderPos = pos;
+    }
+    drawing_ = snap.drawing;
+    events_.push_back(TraceEvent("restore"));
+}
+
+void FakePlatform::HoldPicture(bool hold) {
+    std::lock_guard lk(mu_);
+    if (hold && !held_) ++holds_;
+    held_ = hold;
+}
+
+std::string FakePlatform::PicturePng(const Rect& area) {
+    std::lock_guard lk(mu_);
+    std::string out =
+        "picture " + std::to_string(area.r - area.l) + "x" + std::to_string(area.b - area.t) + "\n";
+    for (const TraceEvent& ev : drawing_) out += ev.Json() + "\n";
+    return out;
+}
+
+std::optional<std::string> FakePlatform::SaveFileDialog(
+    std::string_view, const std::string& defaultPath,
+    const std::vector<std::pair<std::string, std::string>>&) {
+    std::lock_guard lk(mu_);
+    saveDialogs_.push_back(defaultPath);
+    if (files_.empty()) return std::nullopt;
+    auto answer = files_.front();
+    files_.pop_front();
+    return answer;
+}
+
+std::vector<TraceEvent> FakePlatform::Drawing() const {
+    std::lock_guard lk(mu_);
+    return drawing_;
+}
+
+std::map<int, FakeControl> FakePlatform::Controls() const {
+    std::lock_guard lk(mu_);
+    return controls_;
+}
+
+bool FakePlatform::Held() const {
+    std::lock_guard lk(mu_);
+    return held_;
+}
+
+int FakePlatform::Holds() const {
+    std::lock_guard lk(mu_);
+    return holds_;
+}
+
+std::vector<std::string> FakePlatform::SaveDialogs() const {
+    std::lock_guard lk(mu_);
+    return saveDialogs_;
 }
 
 void FakePlatform::Ellipse(int l, int t, int r, int b, Rgb pen, std::optional<Rgb> brush) {

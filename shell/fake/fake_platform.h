@@ -28,6 +28,7 @@ struct FakeControl {
     std::vector<std::vector<std::string>> cells;
     std::map<int, Rgb> rowColours;  // by row index, kept when rows are deleted
     bool scrollBars = true;
+    bool operator==(const FakeControl&) const = default;
 };
 
 // A box that is not modal, while it is open.
@@ -60,6 +61,16 @@ class FakePlatform : public Platform {
     std::vector<FakeModeless> BoxesOpened() const;
     bool Closed() const;
     void SetTrace(bool on) { tracing_ = on; }
+    // The drawing as it stands: the primitives drawn since the program began, less those a
+    // restored snapshot took back.
+    std::vector<TraceEvent> Drawing() const;
+    // Every control as it stands, by id.
+    std::map<int, FakeControl> Controls() const;
+    // Whether the picture is held now, and how many holds have begun.
+    bool Held() const;
+    int Holds() const;
+    // The paths the save dialogs suggested, in order (answers come from ScriptFile).
+    std::vector<std::string> SaveDialogs() const;
 
     // --- Platform ---------------------------------------------------------------------------
     void RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background) override;
@@ -111,6 +122,15 @@ class FakePlatform : public Platform {
     int OpenModeless(const DialogTemplate& tpl, const DialogData& data) override;
     void CloseModeless(int handle) override;
 
+    std::unique_ptr<ScreenSnapshot> TakeSnapshot() override;
+    void RestoreSnapshot(const ScreenSnapshot& snapshot) override;
+    void HoldPicture(bool hold) override;
+    // A header with the area's size, then the drawing's primitives, one JSON line each.
+    std::string PicturePng(const Rect& area) override;
+    std::optional<std::string> SaveFileDialog(
+        std::string_view title, const std::string& defaultPath,
+        const std::vector<std::pair<std::string, std::string>>& filters) override;
+
     void Trace(const TraceEvent& ev) override;
 
     // Dialog units to pixels, as for a 16-pixel font 8 pixels wide on average.
@@ -127,6 +147,10 @@ class FakePlatform : public Platform {
     Size client_, screen_;
     std::map<int, FakeControl> controls_;
     std::vector<TraceEvent> events_;
+    std::vector<TraceEvent> drawing_;
+    bool held_ = false;
+    int holds_ = 0;
+    std::vector<std::string> saveDialogs_;
     std::deque<std::optional<std::string>> files_;
     struct Answer {
         bool ok = false;  // false answers Esc

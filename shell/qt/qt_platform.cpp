@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -250,7 +251,8 @@ class MenuEntryAccessible : public QAccessibleInterface, public QAccessibleActio
     QAccessibleInterface* focusChild() const override { return nullptr; }
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name || !action_) return {};
-        return QString(action_->text()).remove('&');
+        // The entry's text; the keys shown beside it (after the tab) are not its name.
+        return action_->text().section('\t', 0, 0).remove('&');
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
@@ -383,12 +385,53 @@ void QtMainWindow::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 void QtMainWindow::OpenWindowMenu(const QPoint& globalPos) {
-    const std::string entry = host_.AboutEntryText();
-    if (entry.empty() || closingBegun_) return;
+    if (closingBegun_ || !platform_.initialized_) return;
     QMenu menu(this);
-    QAction* about = menu.addAction(Q(entry));
-    about->setObjectName("IDM_ABOUTBOX");
-    if (menu.exec(globalPos) == about) host_.OnAboutEntry();
+    QAction* about = nullptr;
+    if (const std::string entry = host_.AboutEntryText(); !entry.empty()) {
+        about = menu.addAction(Q(entry));
+        about->setObjectName("IDM_ABOUTBOX");
+    }
+    std::map<QAction*, int> commands;
+    for (const MenuEntry& e : host_.MenuEntries()) {
+        QAction* a = menu.addAction(e.keys.empty() ? Q(e.text) : Q(e.text) + '\t' + Q(e.keys));
+        a->setObjectName(QString("menu-%1").arg(e.command));
+        a->setEnabled(e.enabled);
+        commands[a] = e.command;
+    }
+    if (menu.isEmpty()) return;
+    QAction* chosen = menu.exec(globalPos);
+    if (!chosen || closingBegun_) return;
+    if (chosen == about) {
+        host_.OnAboutEntry();
+    } else if (auto it = commands.find(chosen); it != commands.end()) {
+        host_.OnMenuEntry(it->second);
+    }
+}
+
+bool QtMainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress || closingBegun_ || !platform_.initialized_)
+        return QDialog::eventFilter(watched, e);
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this) return QDialog::eventFilter(watched, e);
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QDialog::eventFilter(watched, e);
+    // A presenter remote's keys, wherever the focus is; the slider keeps its arrows.
+    const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
+    if (arrow && qobject_cast<QSlider*>(w)) return QDialog::eventFilter(watched, e);
+    switch (key->key()) {
+        case Qt::Key_PageDown:
+        case Qt::Key_Right:
+            host_.OnStepKey(true);
+            return true;
+        case Qt::Key_PageUp:
+        case Qt::Key_Left:
+            host_.OnStepKey(false);
+            return true;
+        default:
+            return QDialog::eventFilter(watched, e);
+    }
 }
 
 void QtMainWindow::keyPressEvent(QKeyEvent* e) {
@@ -547,8 +590,10 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
         w->setObjectName(QString::number(c.id));
         if (!text.isEmpty()) w->setAccessibleName(text);
         if (c.hidden) w->hide();
+        w->installEventFilter(window_);
         widgets_[c.id] = w;
     }
+    window_->installEventFilter(window_);
 
     // Maximized over the screen's available area; a bare X server has no window manager to
     // do it, so the geometry is set first. Nothing is painted before set-up has placed the
@@ -850,36 +895,55 @@ void QtPlatform::Texts(const std::vector<TextItem>& items) {
 
 // ----- controls -----------------------------------------------------------------------------
 
+namespace {
+
+// A control's text, and the accessible names that carry it.
+void ApplyText(QWidget* w, const QString& s) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        if (b->text() == s) return;
+        b->setText(s);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->text() == s) return;
+        l->setText(s);
+        if (auto* fit = dynamic_cast<FitLabel*>(l)) fit->Fit();
+        if (auto* list = qobject_cast<QWidget*>(l->property(kNamesList).value<QObject*>()))
+            list->setAccessibleName(s);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (e->text() == s) return;
+        e->setText(s);
+    } else {
+        return;
+    }
+    w->setAccessibleName(s);
+}
+
+QString TextOf(QWidget* w) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    return {};
+}
+
+void SelectRow(QListWidget* lb, int index) {
+    if (index >= 0 && index < lb->count()) {
+        lb->setCurrentRow(index);
+        lb->scrollToItem(lb->item(index));
+    } else {
+        lb->setCurrentRow(-1);
+        lb->clearSelection();
+    }
+}
+
+}  // namespace
+
 void QtPlatform::SetText(int id, std::string_view text) {
     const QString s = Q(text);
-    Invoke([&] {
-        QWidget* w = Widget(id);
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-            b->setText(s);
-        } else if (auto* l = qobject_cast<QLabel*>(w)) {
-            l->setText(s);
-            if (auto* fit = dynamic_cast<FitLabel*>(l)) fit->Fit();
-            if (auto* list = qobject_cast<QWidget*>(l->property(kNamesList).value<QObject*>()))
-                list->setAccessibleName(s);
-        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            e->setText(s);
-        } else {
-            return;
-        }
-        w->setAccessibleName(s);
-    });
+    Invoke([&] { ApplyText(Widget(id), s); });
 }
 
 std::string QtPlatform::GetText(int id) {
     std::string out;
-    Invoke([&] {
-        QWidget* w = Widget(id);
-        QString s;
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) s = b->text();
-        if (auto* l = qobject_cast<QLabel*>(w)) s = l->text();
-        if (auto* e = qobject_cast<QLineEdit*>(w)) s = e->text();
-        out = s.toStdString();
-    });
+    Invoke([&] { out = TextOf(Widget(id)).toStdString(); });
     return out;
 }
 
@@ -967,23 +1031,19 @@ void QtPlatform::ListBoxAdd(int id, std::string_view text) {
     Invoke([&] {
         auto* lb = qobject_cast<QListWidget*>(Widget(id));
         if (!lb) return;
-        auto* item = new QListWidgetItem(s, lb);
-        const int extent = listExtents_[id];
-        if (extent > 0) item->setSizeHint(QSize(extent, lb->fontMetrics().height() + 2));
+        AddEntry(id, lb, s);
     });
+}
+
+void QtPlatform::AddEntry(int id, QListWidget* lb, const QString& s) {
+    auto* item = new QListWidgetItem(s, lb);
+    const int extent = listExtents_[id];
+    if (extent > 0) item->setSizeHint(QSize(extent, lb->fontMetrics().height() + 2));
 }
 
 void QtPlatform::ListBoxSelect(int id, int index) {
     Invoke([&] {
-        auto* lb = qobject_cast<QListWidget*>(Widget(id));
-        if (!lb) return;
-        if (index >= 0 && index < lb->count()) {
-            lb->setCurrentRow(index);
-            lb->scrollToItem(lb->item(index));
-        } else {
-            lb->setCurrentRow(-1);
-            lb->clearSelection();
-        }
+        if (auto* lb = qobject_cast<QListWidget*>(Widget(id))) SelectRow(lb, index);
     });
 }
 
@@ -1115,6 +1175,151 @@ void QtPlatform::ShowMessage(QWidget* parent, const QString& caption, const QStr
 void QtPlatform::MessageBox(std::string_view caption, std::string_view text) {
     const QString title = Q(caption), body = Q(text);
     Invoke([&] { ShowMessage(window_, title, body); });
+}
+
+// ----- going back in a run, and the picture ---------------------------------------------------
+
+namespace {
+
+struct QtSnapshot : ScreenSnapshot {
+    QImage canvas;
+    struct Control {
+        int id = 0;
+        QString text;
+        bool enabled = true;
+        bool hidden = false;
+        QStringList entries;  // a list box's
+        int current = -1;
+        std::vector<QStringList> rows;  // a list view's
+        std::map<int, QColor> colours;
+    };
+    std::vector<Control> controls;
+};
+
+}  // namespace
+
+std::unique_ptr<ScreenSnapshot> QtPlatform::TakeSnapshot() {
+    auto snap = std::make_unique<QtSnapshot>();
+    {
+        std::lock_guard lk(canvasMu_);
+        snap->canvas = canvas_.copy();
+    }
+    Invoke([&] {
+        for (const auto& [id, w] : widgets_) {
+            QtSnapshot::Control c;
+            c.id = id;
+            c.text = TextOf(w);
+            c.enabled = w->isEnabled();
+            c.hidden = w->isHidden();
+            if (auto* lb = qobject_cast<QListWidget*>(w)) {
+                for (int i = 0; i < lb->count(); ++i) c.entries << lb->item(i)->text();
+                c.current = lb->currentRow();
+            } else if (auto* t = dynamic_cast<RecordTable*>(w)) {
+                for (int r = 0; r < t->rowCount(); ++r) {
+                    QStringList row;
+                    for (int col = 0; col < t->columnCount(); ++col) {
+                        const QTableWidgetItem* it = t->item(r, col);
+                        row << (it ? it->text() : QString());
+                    }
+                    c.rows.push_back(row);
+                }
+                c.colours = t->rowColours;
+            }
+            snap->controls.push_back(std::move(c));
+        }
+    });
+    return snap;
+}
+
+void QtPlatform::RestoreSnapshot(const ScreenSnapshot& snapshot) {
+    const auto& snap = dynamic_cast<const QtSnapshot&>(snapshot);
+    {
+        std::lock_guard lk(canvasMu_);
+        if (snap.canvas.size() == canvas_.size()) canvas_ = snap.canvas.copy();
+    }
+    Dirty(QRect(QPoint(0, 0), QSize(client_.w, client_.h)));
+    Invoke([&] {
+        for (const QtSnapshot::Control& c : snap.controls) {
+            QWidget* w = Widget(c.id);
+            if (!w) continue;
+            ApplyText(w, c.text);
+            if (auto* lb = qobject_cast<QListWidget*>(w)) {
+                bool same = lb->count() == c.entries.size();
+                for (int i = 0; same && i < lb->count(); ++i)
+                    same = lb->item(i)->text() == c.entries[i];
+                if (!same) {
+                    lb->clear();
+                    for (const QString& e : c.entries) AddEntry(c.id, lb, e);
+                }
+                SelectRow(lb, c.current);
+            } else if (auto* t = dynamic_cast<RecordTable*>(w)) {
+                t->setRowCount(static_cast<int>(c.rows.size()));
+                for (int r = 0; r < t->rowCount(); ++r) {
+                    const QStringList& row = c.rows[static_cast<size_t>(r)];
+                    for (int col = 0; col < t->columnCount() && col < row.size(); ++col) {
+                        QTableWidgetItem* it = t->item(r, col);
+                        if (it) {
+                            if (it->text() != row[col]) it->setText(row[col]);
+                        } else if (!row[col].isEmpty()) {
+                            t->Item(r, col)->setText(row[col]);
+                        }
+                    }
+                }
+                t->rowColours = c.colours;
+                t->ReapplyColours(0);
+            }
+            if (!c.enabled) ParkFocus(w);
+            w->setEnabled(c.enabled);
+            if (c.hidden) ParkFocus(w);
+            w->setVisible(!c.hidden);
+        }
+    });
+}
+
+void QtPlatform::HoldPicture(bool hold) {
+    Invoke([&] {
+        // Held, no part of the window paints: the screen keeps what it showed. Released, the
+        // whole window paints what stands now.
+        if (window_) window_->setUpdatesEnabled(!hold);
+    });
+}
+
+std::string QtPlatform::PicturePng(const Rect& area) {
+    QImage picture;
+    {
+        std::lock_guard lk(canvasMu_);
+        picture = canvas_.copy(QRect(area.l, area.t, area.r - area.l, area.b - area.t));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+std::optional<std::string> QtPlatform::SaveFileDialog(
+    std::string_view title, const std::string& defaultPath,
+    const std::vector<std::pair<std::string, std::string>>& filters) {
+    std::optional<std::string> chosen;
+    QStringList nameFilters;
+    for (const auto& [label, pattern] : filters)
+        nameFilters << (Q(label).contains('(') ? Q(label) : Q(label) + " (" + Q(pattern) + ")");
+    const QString caption = Q(title);
+    const QString start = Q(defaultPath);
+    Invoke([&] {
+        QFileDialog dlg(window_, caption);
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setNameFilters(nameFilters);
+        dlg.setDefaultSuffix("png");
+        dlg.selectFile(start);
+        openBoxes_.emplace_back(&dlg);
+        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+            chosen = dlg.selectedFiles().front().toStdString();
+        std::erase_if(openBoxes_, [&](const QPointer<QDialog>& p) { return !p || p == &dlg; });
+    });
+    return chosen;
 }
 
 std::optional<std::string> QtPlatform::OpenFileDialog(

@@ -20,6 +20,7 @@
 #include "shell/platform.h"
 
 class QLineEdit;
+class QListWidget;
 class QMessageBox;
 class QTimer;
 class QRadioButton;
@@ -44,6 +45,8 @@ class QtMainWindow : public QDialog {
     void changeEvent(QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    // Page Down / Right and Page Up / Left step, whichever control has the focus.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     QtPlatform& platform_;
@@ -119,6 +122,14 @@ class QtPlatform : public Platform {
     int OpenModeless(const DialogTemplate& tpl, const DialogData& data) override;
     void CloseModeless(int handle) override;
 
+    std::unique_ptr<ScreenSnapshot> TakeSnapshot() override;
+    void RestoreSnapshot(const ScreenSnapshot& snapshot) override;
+    void HoldPicture(bool hold) override;
+    std::string PicturePng(const Rect& area) override;
+    std::optional<std::string> SaveFileDialog(
+        std::string_view title, const std::string& defaultPath,
+        const std::vector<std::pair<std::string, std::string>>& filters) override;
+
     // Called by the window when closing begins: workers touch no widget from now on, and
     // message boxes they asked for are closed so that they are released.
     void BeginClosing();
@@ -130,6 +141,8 @@ class QtPlatform : public Platform {
     QWidget* Widget(int id) const;
     void Dirty(const QRect& r);
     QFont DialogFont(const DialogTemplate& tpl) const;
+    // An entry of list box `id`, as wide as the box's horizontal extent.
+    void AddEntry(int id, QListWidget* lb, const QString& text);
     // A dialog built from its template, with the texts of `data`; edits by id in `edits`.
     QDialog* BuildDialog(const DialogTemplate& tpl, const DialogData& data,
                          std::vector<QRadioButton*>& radios,

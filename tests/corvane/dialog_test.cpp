@@ -178,13 +178,13 @@ TEST(CorvaneDialog, OutputFileDialog) {
     EXPECT_EQ(t.caption, "构造有序大文件");
     EXPECT_EQ(t.controls[0].text, "请输入排序后的大文件名：");
     EXPECT_FALSE(t.controls[1].field.integer);
-    demo::FakePlatform fake;
-    COutputFileDlg dlg(fake);
-    fake.ScriptDialog(Corvane::Answer("sorted.txt"));
+    Corvane c;
+    COutputFileDlg dlg(c.dlg);
+    c.fake.ScriptDialog(Corvane::Answer("sorted.txt"));
     ASSERT_TRUE(dlg.DoModal());
     EXPECT_EQ(dlg.m_strName, "sorted.txt");
-    COutputFileDlg cancelled(fake);
-    fake.ScriptDialog(std::nullopt);
+    COutputFileDlg cancelled(c.dlg);
+    c.fake.ScriptDialog(std::nullopt);
     EXPECT_FALSE(cancelled.DoModal());
     EXPECT_EQ(cancelled.m_strName, "");
 }

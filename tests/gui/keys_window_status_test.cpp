@@ -491,7 +491,13 @@ TEST(AccessibleGui, WindowMenuOpensOnShiftF10AndIsOnTheTree) {
         bool seen = false;
         OnNextMenu(
             [&](QMenu* menu) {
-                EXPECT_EQ(menu->geometry().topLeft(), c.at);
+                // At the point, moved up no further than needed to stay on the screen.
+                const QRect g = menu->geometry();
+                EXPECT_EQ(g.left(), c.at.x());
+                EXPECT_LE(g.top(), c.at.y());
+                if (g.top() < c.at.y()) {
+                    EXPECT_EQ(g.bottom(), menu->screen()->geometry().bottom());
+                }
                 QAccessibleInterface* win = QAccessible::queryAccessibleInterface(w);
                 QAccessibleInterface* m = QAccessible::queryAccessibleInterface(menu);
                 ASSERT_TRUE(win && m);
@@ -500,9 +506,22 @@ TEST(AccessibleGui, WindowMenuOpensOnShiftF10AndIsOnTheTree) {
                 EXPECT_EQ(win->child(index)->object(), menu);
                 ASSERT_TRUE(m->parent());
                 EXPECT_EQ(m->parent()->object(), w);
-                ASSERT_EQ(m->childCount(), 1);
-                EXPECT_EQ(m->child(0)->role(), QAccessible::MenuItem);
-                EXPECT_EQ(m->child(0)->text(QAccessible::Name).toStdString(), "关于 Rindle(A)...");
+                // Named by their texts, without the keys shown beside them; before a run
+                // there is no step to take or to go back to.
+                const struct {
+                    const char* name;
+                    bool enabled;
+                } entries[] = {{"关于 Rindle(A)...", true},
+                               {"下一步(N)", false},
+                               {"上一步(B)", false},
+                               {"保存图片(S)...", true}};
+                ASSERT_EQ(m->childCount(), 4);
+                for (int i = 0; i < 4; ++i) {
+                    EXPECT_EQ(m->child(i)->role(), QAccessible::MenuItem);
+                    EXPECT_EQ(m->child(i)->text(QAccessible::Name).toStdString(), entries[i].name);
+                    EXPECT_EQ(!m->child(i)->state().disabled, entries[i].enabled)
+                        << entries[i].name;
+                }
             },
             &seen);
         QTest::keyClick(c.focus, Qt::Key_F10, Qt::ShiftModifier);

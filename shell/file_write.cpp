@@ -1,0 +1,99 @@
+#include "shell/file_write.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+#include <random>
+
+#include "shell/format.h"
+
+namespace demo {
+
+ReplacingFile::ReplacingFile(std::string name) : name_(std::move(name)), target_(name_) {
+    // A link is followed, as writing through it would: the file it names is the one replaced.
+    struct stat st {};
+    if (::lstat(name_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        std::error_code ec;
+        target_ = std::filesystem::weakly_canonical(name_, ec).string();
+        if (ec) return;
+    }
+    const std::filesystem::path target(target_);
+    const std::string base = target.filename().string();
+    if (base.empty() || base == "." || base == "..") return;
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    // Only a regular file is replaced: a folder, a device or a FIFO of that name is refused
+    // now rather than swapped for a file after the writing.
+    if (exists && !S_ISREG(st.st_mode)) return;
+    const std::filesystem::path dir = target.parent_path();
+    static std::mt19937_64 random{std::random_device{}()};
+    static std::mutex randomMu;
+    for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+        unsigned long long tag;
+        {
+            std::lock_guard lk(randomMu);
+            tag = random();
+        }
+        const std::string temp = (dir / Format(".%s.part-%016llx", base.c_str(), tag)).string();
+        // A name nobody else has, so no link or file of someone else is written through.
+        const int fd =
+            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) {
+            fd_ = fd;
+            temp_ = temp;
+        } else if (errno != EEXIST) {
+            return;
+        }
+    }
+    // A file that is replaced keeps its permissions.
+    if (fd_ >= 0 && exists) ::fchmod(fd_, st.st_mode & 07777);
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+void ReplacingFile::Write(std::string_view bytes) {
+    if (fd_ < 0 || failed_) return;
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t w = ::write(fd_, p, left);
+        if (w > 0) {
+            p += w;
+            left -= static_cast<size_t>(w);
+        } else if (w < 0 && errno == EINTR) {
+            continue;
+        } else {
+            failed_ = true;
+            return;
+        }
+    }
+}
+
+bool ReplacingFile::Commit() {
+    if (fd_ < 0) return false;
+    const int fd = fd_;
+    fd_ = -1;
+    const bool written = !failed_ && ::close(fd) == 0;
+    if (!written || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+        if (failed_) ::close(fd);
+        ::unlink(temp_.c_str());
+        temp_.clear();
+        return false;
+    }
+    temp_.clear();
+    return true;
+}
+
+bool WriteWholeFile(const std::string& name, std::string_view bytes) {
+    ReplacingFile file(name);
+    file.Write(bytes);
+    return file.Commit();
+}
+
+}  // namespace demo

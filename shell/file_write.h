@@ -1,0 +1,40 @@
+// Writing a file the user names without ever leaving it half-written.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace demo {
+
+// A file written whole or not at all: what is written goes to a new file beside the target, which
+// takes the target's name only when Commit succeeds. Only a regular file (or none) of that
+// name is replaced; a link of that name is followed. Destroyed without Commit (a failure, or
+// the run stopped by closing the program) it leaves nothing behind, and a file that had the
+// name before is kept as it was.
+class ReplacingFile {
+  public:
+    explicit ReplacingFile(std::string name);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    // Whether the file could be created.
+    bool Ok() const { return fd_ >= 0; }
+    const std::string& Name() const { return name_; }
+    // Appends bytes; a failed write is reported by Commit.
+    void Write(std::string_view bytes);
+    // Writes out, closes and renames; false (and nothing left behind) on failure.
+    bool Commit();
+
+  private:
+    std::string name_;
+    std::string target_;  // the file replaced: the name, or the file a link of that name names
+    std::string temp_;
+    int fd_ = -1;
+    bool failed_ = false;
+};
+
+// Writes `bytes` as the whole of file `name` through a ReplacingFile; false on failure.
+bool WriteWholeFile(const std::string& name, std::string_view bytes);
+
+}  // namespace demo
