@@ -121,6 +121,14 @@ bool TimeRun(benchmark::State& state, demo::DemoShell& shell, int sliderId,
 bool StopAtFirstPacingPoint(demo::DemoShell& shell, int sliderId,
                             const std::function<void()>& start);
 
+// Going back from the last pacing point of a run: the run is started by `start` and held at
+// its first point as TimeRun does, gone through once to count its points, started again and
+// stepped to its last point; each iteration then times a step back (from the press to the
+// run waiting at the point before, its picture painted) and steps forward again untimed.
+// False (the benchmark skipped) if the run did not go as planned.
+bool TimeStepBacks(benchmark::State& state, demo::DemoShell& shell, int sliderId,
+                   const std::function<void()>& start);
+
 // Whole runs, one per iteration, each started by `start` and checked by `ok` at its end
 // (`failure` says what went wrong otherwise); the frames of its moves become a counter.
 void RunsOnFake(benchmark::State& state, demo::DemoShell& shell, demo::FakePlatform& fake,

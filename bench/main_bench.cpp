@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -252,6 +253,59 @@ bool TimeRun(benchmark::State& state, demo::DemoShell& shell, int sliderId,
     if (guiCpuS) *guiCpuS = GuiThreadCpuSeconds() - gui0;
     if (!ended || !shell.WaitForRunEnd()) {
         state.SkipWithError("the run did not end");
+        return false;
+    }
+    return true;
+}
+
+bool TimeStepBacks(benchmark::State& state, demo::DemoShell& shell, int sliderId,
+                   const std::function<void()>& start) {
+    // Once through, to count the run's points.
+    if (!StopAtFirstPacingPoint(shell, sliderId, start)) {
+        state.SkipWithError("the run did not stop at its first pacing point");
+        return false;
+    }
+    shell.OnToggleMode();
+    if (!shell.WaitForRunEnd(120000)) {
+        state.SkipWithError("the counting run did not end");
+        return false;
+    }
+    const long last = shell.Run().PassPoints();
+    if (last < 2) {
+        state.SkipWithError("the run has no point to go back to");
+        return false;
+    }
+    const int frameMs = shell.manualFrameMs;
+    shell.manualFrameMs = 0;
+    bool ok = StopAtFirstPacingPoint(shell, sliderId, start);
+    for (long n = 1; ok && n < last; ++n) {
+        shell.OnNextStep();
+        ok = shell.WaitForRunPoint(n + 1);
+    }
+    if (!ok) {
+        shell.manualFrameMs = frameMs;
+        state.SkipWithError("the run did not reach its last point");
+        return false;
+    }
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        OnGui([&] { shell.StepBack(); });
+        ok = shell.WaitForRunPoint(last - 1);
+        // The picture the release asks for, painted.
+        OnGui([] { QCoreApplication::processEvents(); });
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        if (!ok) break;
+        shell.OnNextStep();
+        if (!shell.WaitForRunPoint(last)) {
+            ok = false;
+            break;
+        }
+    }
+    state.counters["points"] = static_cast<double>(last);
+    shell.manualFrameMs = frameMs;
+    shell.OnToggleMode();
+    if (!ok || !shell.WaitForRunEnd(120000)) {
+        state.SkipWithError("the run did not go back and on as planned");
         return false;
     }
     return true;

@@ -1,7 +1,6 @@
 // Pellam: a frame of a move followed by the repair of the tree's edges, and a whole heap
 // sort, with the deepest tree the drawing area holds (20 records, five levels).
 
-
 #include "bench/bench_support.h"
 #include "pellam/pellam_dlg.h"
 #include "shell/fake/fake_platform.h"
@@ -116,5 +115,3 @@ BENCHMARK(BM_BigTopHeapSortRunQt)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
-
-

@@ -56,6 +56,25 @@ BENCHMARK(BM_StraightInsertionRunQt)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// Back from the last point of the straight insertion of 19 descending records.
+void BM_StraightInsertionStepBackFromLastQt(benchmark::State& state) {
+    auto* r = bench::Rindle(state);
+    if (!r) return;
+    CRindleDlg& dlg = *r->dlg;
+    bench::TimeStepBacks(state, dlg, rindle::IDC_SLIDER, [&] {
+        bench::OnGui([&] {
+            bench::AnswerChooser(rindle::IDC_STRAIGHT);
+            dlg.OnChooseSort();
+        });
+    });
+}
+BENCHMARK(BM_StraightInsertionStepBackFromLastQt)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
 double ProcessCpuSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);

@@ -501,6 +501,23 @@ void QtPlatform::Invoke(const std::function<void()>& fn) {
         Qt::BlockingQueuedConnection);
 }
 
+void QtPlatform::Change(std::function<void()> fn) {
+    if (closing_) return;
+    if (held_ && !OnGuiThread() && window_) {
+        // Nothing is shown while the picture is held: the worker need not wait for each
+        // change. Changes keep their order, and any later wait for the GUI thread comes
+        // after them.
+        QMetaObject::invokeMethod(
+            window_,
+            [this, fn = std::move(fn)] {
+                if (!closing_) fn();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    Invoke(fn);
+}
+
 QWidget* QtPlatform::Widget(int id) const {
     auto it = widgets_.find(id);
     return it == widgets_.end() ? nullptr : it->second;
@@ -698,6 +715,8 @@ void QtPlatform::Dirty(const QRect& r) {
     // What the paint in progress draws itself (the legend and the banner, the same pixels
     // every time) needs no further update.
     if (inPaint_ && OnGuiThread()) return;
+    // A held picture is painted whole when it is released.
+    if (held_) return;
     bool schedule = false;
     {
         std::lock_guard lk(canvasMu_);
@@ -938,7 +957,7 @@ void SelectRow(QListWidget* lb, int index) {
 
 void QtPlatform::SetText(int id, std::string_view text) {
     const QString s = Q(text);
-    Invoke([&] { ApplyText(Widget(id), s); });
+    Change([=, this] { ApplyText(Widget(id), s); });
 }
 
 std::string QtPlatform::GetText(int id) {
@@ -948,7 +967,7 @@ std::string QtPlatform::GetText(int id) {
 }
 
 void QtPlatform::Enable(int id, bool on) {
-    Invoke([&] {
+    Change([=, this] {
         QWidget* w = Widget(id);
         if (!w) return;
         if (!on) ParkFocus(w);
@@ -965,7 +984,7 @@ bool QtPlatform::IsEnabled(int id) {
 }
 
 void QtPlatform::Show(int id, bool on) {
-    Invoke([&] {
+    Change([=, this] {
         QWidget* w = Widget(id);
         if (!w) return;
         if (!on) ParkFocus(w);
@@ -982,7 +1001,7 @@ bool QtPlatform::IsShown(int id) {
 }
 
 void QtPlatform::MoveControl(int id, int x, int y, int w, int h) {
-    Invoke([&] {
+    Change([=, this] {
         if (QWidget* wd = Widget(id)) wd->setGeometry(x, y, w, h);
     });
 }
@@ -1018,7 +1037,7 @@ int QtPlatform::SliderPos(int id) {
 }
 
 void QtPlatform::ListBoxReset(int id) {
-    Invoke([&] {
+    Change([=, this] {
         if (auto* lb = qobject_cast<QListWidget*>(Widget(id))) lb->clear();
     });
 }
@@ -1028,7 +1047,7 @@ void QtPlatform::ListBoxAdd(int id, std::string_view text) {
     std::string_view shown = text;
     if (!shown.empty() && shown.back() == '\n') shown.remove_suffix(1);
     const QString s = Q(shown);
-    Invoke([&] {
+    Change([=, this] {
         auto* lb = qobject_cast<QListWidget*>(Widget(id));
         if (!lb) return;
         AddEntry(id, lb, s);
@@ -1042,7 +1061,7 @@ void QtPlatform::AddEntry(int id, QListWidget* lb, const QString& s) {
 }
 
 void QtPlatform::ListBoxSelect(int id, int index) {
-    Invoke([&] {
+    Change([=, this] {
         if (auto* lb = qobject_cast<QListWidget*>(Widget(id))) SelectRow(lb, index);
     });
 }
@@ -1082,7 +1101,7 @@ void QtPlatform::ListViewSetup(int id, const std::vector<ListColumn>& columns,
 }
 
 void QtPlatform::ListViewInsertRow(int id, int row) {
-    Invoke([&] {
+    Change([=, this] {
         auto* t = dynamic_cast<RecordTable*>(Widget(id));
         if (!t || row < 0 || row > t->rowCount()) return;
         t->insertRow(row);
@@ -1092,7 +1111,7 @@ void QtPlatform::ListViewInsertRow(int id, int row) {
 }
 
 void QtPlatform::ListViewDeleteRow(int id, int row) {
-    Invoke([&] {
+    Change([=, this] {
         auto* t = dynamic_cast<RecordTable*>(Widget(id));
         if (!t || row < 0 || row >= t->rowCount()) return;
         t->removeRow(row);
@@ -1101,7 +1120,7 @@ void QtPlatform::ListViewDeleteRow(int id, int row) {
 }
 
 void QtPlatform::ListViewDeleteAll(int id) {
-    Invoke([&] {
+    Change([=, this] {
         if (auto* t = dynamic_cast<RecordTable*>(Widget(id))) t->setRowCount(0);
     });
 }
@@ -1126,7 +1145,7 @@ std::string QtPlatform::GetCell(int id, int row, int col) {
 
 void QtPlatform::SetCell(int id, int row, int col, std::string_view text) {
     const QString s = Q(text);
-    Invoke([&] {
+    Change([=, this] {
         auto* t = dynamic_cast<RecordTable*>(Widget(id));
         if (!t || row < 0 || row >= t->rowCount() || col < 0 || col >= t->columnCount()) return;
         t->Item(row, col)->setText(s);
@@ -1135,7 +1154,7 @@ void QtPlatform::SetCell(int id, int row, int col, std::string_view text) {
 
 void QtPlatform::SetRowColour(int id, int row, Rgb colour) {
     const QColor c = ToQColor(colour);
-    Invoke([&] {
+    Change([=, this] {
         auto* t = dynamic_cast<RecordTable*>(Widget(id));
         if (!t || row < 0 || row >= t->rowCount()) return;
         if (auto it = t->rowColours.find(row); it != t->rowColours.end() && it->second == c) return;
@@ -1190,7 +1209,7 @@ struct QtSnapshot : ScreenSnapshot {
         bool hidden = false;
         QStringList entries;  // a list box's
         int current = -1;
-        std::vector<QStringList> rows;  // a list view's
+        std::vector<std::vector<std::optional<QString>>> rows;  // a list view's cells
         std::map<int, QColor> colours;
     };
     std::vector<Control> controls;
@@ -1216,12 +1235,12 @@ std::unique_ptr<ScreenSnapshot> QtPlatform::TakeSnapshot() {
                 c.current = lb->currentRow();
             } else if (auto* t = dynamic_cast<RecordTable*>(w)) {
                 for (int r = 0; r < t->rowCount(); ++r) {
-                    QStringList row;
+                    std::vector<std::optional<QString>> row;
                     for (int col = 0; col < t->columnCount(); ++col) {
                         const QTableWidgetItem* it = t->item(r, col);
-                        row << (it ? it->text() : QString());
+                        row.push_back(it ? std::optional<QString>(it->text()) : std::nullopt);
                     }
-                    c.rows.push_back(row);
+                    c.rows.push_back(std::move(row));
                 }
                 c.colours = t->rowColours;
             }
@@ -1254,18 +1273,20 @@ void QtPlatform::RestoreSnapshot(const ScreenSnapshot& snapshot) {
                 SelectRow(lb, c.current);
             } else if (auto* t = dynamic_cast<RecordTable*>(w)) {
                 t->setRowCount(static_cast<int>(c.rows.size()));
+                t->rowColours = c.colours;
                 for (int r = 0; r < t->rowCount(); ++r) {
-                    const QStringList& row = c.rows[static_cast<size_t>(r)];
-                    for (int col = 0; col < t->columnCount() && col < row.size(); ++col) {
-                        QTableWidgetItem* it = t->item(r, col);
-                        if (it) {
-                            if (it->text() != row[col]) it->setText(row[col]);
-                        } else if (!row[col].isEmpty()) {
-                            t->Item(r, col)->setText(row[col]);
+                    const auto& row = c.rows[static_cast<size_t>(r)];
+                    for (int col = 0; col < t->columnCount(); ++col) {
+                        const auto& text = static_cast<size_t>(col) < row.size()
+                                               ? row[static_cast<size_t>(col)]
+                                               : std::nullopt;
+                        if (!text) {
+                            delete t->takeItem(r, col);
+                        } else if (QTableWidgetItem* it = t->Item(r, col); it->text() != *text) {
+                            it->setText(*text);
                         }
                     }
                 }
-                t->rowColours = c.colours;
                 t->ReapplyColours(0);
             }
             if (!c.enabled) ParkFocus(w);
@@ -1280,7 +1301,9 @@ void QtPlatform::HoldPicture(bool hold) {
     Invoke([&] {
         // Held, no part of the window paints: the screen keeps what it showed. Released, the
         // whole window paints what stands now.
-        if (window_) window_->setUpdatesEnabled(!hold);
+        if (!window_) return;
+        held_ = hold;
+        window_->setUpdatesEnabled(!hold);
     });
 }
 

@@ -138,6 +138,8 @@ class QtPlatform : public Platform {
     friend class QtMainWindow;
     // Runs fn on the GUI thread; from a worker, waits for it. Skipped once closing began.
     void Invoke(const std::function<void()>& fn);
+    // A change of a control: as Invoke, but while the picture is held a worker does not wait.
+    void Change(std::function<void()> fn);
     QWidget* Widget(int id) const;
     void Dirty(const QRect& r);
     QFont DialogFont(const DialogTemplate& tpl) const;
@@ -164,6 +166,8 @@ class QtPlatform : public Platform {
     int exitCode_ = 0;
     // Set by a paint on the GUI thread, read by any thread that draws.
     std::atomic<bool> inPaint_{false};
+    // The picture is held (a step back on its way): drawing asks for no paint.
+    std::atomic<bool> held_{false};
 
     // A text as it is drawn: its font, size and laid-out glyphs, kept per thread.
     struct LaidOutText {

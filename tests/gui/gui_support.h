@@ -25,9 +25,12 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -36,9 +39,11 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <source_location>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -364,8 +369,8 @@ inline std::string Quoted(const std::string& s) {
     return "\"" + s + "\"";
 }
 
-// The program's file dialog over `owner`: the file name typed as an absolute path and the
-// dialog accepted. It must close accepted with exactly that file chosen.
+// The program's file dialog over `owner` (to open or to save): the file name typed as an
+// absolute path and the dialog accepted. It must close accepted with exactly that file chosen.
 inline Expectation ExpectFileDialog(QWidget* owner, const std::string& path,
                                     const std::string& title = "请选择数据文件",
                                     std::source_location where = std::source_location::current()) {
@@ -391,9 +396,13 @@ inline Expectation ExpectFileDialog(QWidget* owner, const std::string& path,
         [file](QDialog& d, int result) -> std::string {
             auto& dlg = static_cast<QFileDialog&>(d);
             const QStringList chosen = dlg.selectedFiles();
-            const QString want = QFileInfo(file).canonicalFilePath();
-            const bool same = chosen.size() == 1 && !want.isEmpty() &&
-                              QFileInfo(chosen.front()).canonicalFilePath() == want;
+            // A file to open is compared by what it is; one to save may not exist yet.
+            const bool exists = QFileInfo::exists(file);
+            const auto name = [exists](const QString& f) {
+                return exists ? QFileInfo(f).canonicalFilePath() : QFileInfo(f).absoluteFilePath();
+            };
+            const QString want = name(file);
+            const bool same = chosen.size() == 1 && !want.isEmpty() && name(chosen.front()) == want;
             if (result == QDialog::Accepted && same && !dlg.isVisible()) return {};
             return std::string("it closed ") +
                    (result == QDialog::Accepted ? "accepted" : "rejected") + " with [" +
@@ -535,6 +544,109 @@ inline Expectation ExpectChooser(QWidget* owner, const std::string& caption, int
 // waiting for "下一步". Never blocks: the worker may need the GUI thread to get there.
 inline bool AtManualPoint(DemoShell& shell, long n) {
     return shell.Run().WaitingAt(n);
+}
+
+// True while the run waits at manual point n of its present pass (after a step back, points
+// count from the run's start again). Never blocks.
+inline bool StandingAt(DemoShell& shell, long n) {
+    return shell.Run().StandingAt(n);
+}
+
+// Steps a run with 下一步 (the shell's, as the button does) from its point `from` to `to`.
+[[nodiscard]] inline bool StepOn(DemoShell& shell, long from, long to) {
+    if (!PumpUntil("the run to stand at point " + std::to_string(from),
+                   [&] { return StandingAt(shell, from); }))
+        return false;
+    for (long n = from; n < to; ++n) {
+        shell.OnNextStep();
+        if (!PumpUntil("the run to stand at point " + std::to_string(n + 1),
+                       [&] { return StandingAt(shell, n + 1); }))
+            return false;
+    }
+    return true;
+}
+
+// Steps a run with 下一步 from its point `from` to its end.
+[[nodiscard]] inline bool StepToEnd(DemoShell& shell, long from) {
+    long n = from;
+    if (!PumpUntil("the run to stand at point " + std::to_string(from),
+                   [&] { return StandingAt(shell, from); }))
+        return false;
+    while (shell.RunExists()) {
+        shell.OnNextStep();
+        if (!PumpUntil("the run to go on from point " + std::to_string(n),
+                       [&] { return !shell.RunExists() || StandingAt(shell, n + 1); }))
+            return false;
+        ++n;
+    }
+    Drain();
+    return true;
+}
+
+// The screen of the Qt implementation as a user sees it: the canvas, and every control of the
+// main window by id with its text, state, entries (the current one marked), cells and their
+// colours.
+struct QtScreen {
+    QImage canvas;
+    std::map<int, std::string> controls;
+};
+
+inline QtScreen ScreenOf(QtPlatform& platform) {
+    QtScreen s;
+    s.canvas = platform.CanvasCopy();
+    for (QWidget* w : platform.MainWindow()->findChildren<QWidget*>()) {
+        bool numeric = false;
+        const int id = w->objectName().toInt(&numeric);
+        if (!numeric || w->parentWidget() != platform.MainWindow()) continue;
+        std::ostringstream d;
+        d << (w->isEnabled() ? "enabled" : "disabled") << (w->isHidden() ? " hidden" : " shown");
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            d << " '" << b->text().toStdString() << "'";
+        if (auto* l = qobject_cast<QLabel*>(w)) d << " '" << l->text().toStdString() << "'";
+        if (auto* lb = qobject_cast<QListWidget*>(w)) {
+            d << " current " << lb->currentRow() << " of " << lb->count() << ":";
+            for (int i = 0; i < lb->count(); ++i) d << " " << lb->item(i)->text().toStdString();
+        }
+        if (auto* t = qobject_cast<QTableWidget*>(w)) {
+            d << " rows " << t->rowCount() << ":";
+            for (int r = 0; r < t->rowCount(); ++r) {
+                for (int c = 0; c < t->columnCount(); ++c) {
+                    const QTableWidgetItem* it = t->item(r, c);
+                    d << " [" << (it ? it->text().toStdString() : "") << " "
+                      << (it ? it->foreground().color().name().toStdString() : "") << "]";
+                }
+            }
+        }
+        s.controls[id] = d.str();
+    }
+    return s;
+}
+
+// What differs between two screens; empty when they are the same.
+inline std::string Differences(const QtScreen& a, const QtScreen& b) {
+    std::ostringstream out;
+    for (const auto& [id, d] : a.controls) {
+        auto it = b.controls.find(id);
+        if (it == b.controls.end()) {
+            out << "control " << id << " only in the first\n";
+        } else if (it->second != d) {
+            out << "control " << id << ": " << d << "\n   vs: " << it->second << "\n";
+        }
+    }
+    if (a.canvas.size() != b.canvas.size()) {
+        out << "canvas sizes differ\n";
+    } else if (a.canvas != b.canvas) {
+        long count = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < a.canvas.height(); ++y)
+            for (int x = 0; x < a.canvas.width(); ++x)
+                if (a.canvas.pixel(x, y) != b.canvas.pixel(x, y)) {
+                    if (count++ == 0) first = {x, y};
+                }
+        out << count << " canvas pixels differ, the first at (" << first.x() << ", " << first.y()
+            << ")\n";
+    }
+    return out.str();
 }
 
 // The Qt platform, counting the shell's record moves as they begin, so that a test can act

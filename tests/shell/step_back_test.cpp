@@ -9,51 +9,12 @@
 #include <sstream>
 
 #include "shell/fake/fake_platform.h"
+#include "tests/support/fake_screen.h"
 #include "tests/support/run_folder.h"
 #include "tests/support/step_shell.h"
 
 namespace demo::testing {
 namespace {
-
-struct Screen {
-    std::map<int, FakeControl> controls;
-    std::vector<std::string> drawing;
-    bool operator==(const Screen&) const = default;
-};
-
-// What differs between two screens, for a failure that says where; empty when they are equal.
-std::string Differences(const Screen& a, const Screen& b) {
-    std::ostringstream out;
-    for (const auto& [id, c] : a.controls) {
-        auto it = b.controls.find(id);
-        if (it == b.controls.end() || it->second == c) continue;
-        const FakeControl& d = it->second;
-        out << "control " << id << ":";
-        if (c.text != d.text) out << " text '" << c.text << "' / '" << d.text << "'";
-        if (c.enabled != d.enabled) out << " enabled " << c.enabled << " / " << d.enabled;
-        if (c.shown != d.shown) out << " shown " << c.shown << " / " << d.shown;
-        if (c.selection != d.selection) out << " line " << c.selection << " / " << d.selection;
-        if (c.cells != d.cells) out << " cells differ";
-        if (c.rowColours != d.rowColours) out << " row colours differ";
-        if (c.entries != d.entries) out << " entries differ";
-        out << "\n";
-    }
-    if (a.drawing != b.drawing) {
-        size_t i = 0;
-        while (i < a.drawing.size() && i < b.drawing.size() && a.drawing[i] == b.drawing[i]) ++i;
-        out << "drawing: " << a.drawing.size() << " / " << b.drawing.size()
-            << " primitives, first difference at " << i << ": "
-            << (i < a.drawing.size() ? a.drawing[i] : "(end)") << " / "
-            << (i < b.drawing.size() ? b.drawing[i] : "(end)") << "\n";
-    }
-    return out.str();
-}
-
-Screen ScreenOf(const FakePlatform& fake) {
-    Screen s{fake.Controls(), {}};
-    for (const TraceEvent& ev : fake.Drawing()) s.drawing.push_back(ev.Json());
-    return s;
-}
 
 struct Stepper {
     RunFolder folder;
@@ -67,25 +28,10 @@ struct Stepper {
         fake.ScriptDialog(answer);
         shell.OnCommand(kGenRun);
     }
-    // Steps from where the run stands (point `from`) to point `to` of its present pass.
     ::testing::AssertionResult StepTo(long from, long to) {
-        if (!shell.WaitForRunPoint(from))
-            return ::testing::AssertionFailure() << "the run did not stand at point " << from;
-        for (long n = from; n < to; ++n) {
-            shell.OnNextStep();
-            if (!shell.WaitForRunPoint(n + 1))
-                return ::testing::AssertionFailure() << "the run did not reach point " << n + 1;
-        }
-        return ::testing::AssertionSuccess();
+        return testing::StepTo(shell, from, to);
     }
-    ::testing::AssertionResult Finish(long from) {
-        auto r = StepTo(from, shell.steps);
-        if (!r) return r;
-        shell.OnNextStep();
-        if (!shell.WaitForRunEnd())
-            return ::testing::AssertionFailure() << "the run did not end after its last point";
-        return ::testing::AssertionSuccess();
-    }
+    ::testing::AssertionResult Finish(long from) { return FinishRun(shell, from); }
 };
 
 // Back from k shows exactly what k - 1 showed, and the rest of the run is the same: on a table
