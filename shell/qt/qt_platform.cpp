@@ -1323,30 +1323,17 @@ std::string QtPlatform::PicturePng(const Rect& area) {
 std::optional<std::string> QtPlatform::SaveFileDialog(
     std::string_view title, const std::string& defaultPath,
     const std::vector<std::pair<std::string, std::string>>& filters) {
-    std::optional<std::string> chosen;
-    QStringList nameFilters;
-    for (const auto& [label, pattern] : filters)
-        nameFilters << (Q(label).contains('(') ? Q(label) : Q(label) + " (" + Q(pattern) + ")");
-    const QString caption = Q(title);
-    const QString start = Q(defaultPath);
-    Invoke([&] {
-        QFileDialog dlg(window_, caption);
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
-        dlg.setFileMode(QFileDialog::AnyFile);
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setNameFilters(nameFilters);
-        dlg.setDefaultSuffix("png");
-        dlg.selectFile(start);
-        openBoxes_.emplace_back(&dlg);
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-            chosen = dlg.selectedFiles().front().toStdString();
-        std::erase_if(openBoxes_, [&](const QPointer<QDialog>& p) { return !p || p == &dlg; });
-    });
-    return chosen;
+    return FileDialog(title, filters, Q(defaultPath));
 }
 
 std::optional<std::string> QtPlatform::OpenFileDialog(
     std::string_view title, const std::vector<std::pair<std::string, std::string>>& filters) {
+    return FileDialog(title, filters, std::nullopt);
+}
+
+std::optional<std::string> QtPlatform::FileDialog(
+    std::string_view title, const std::vector<std::pair<std::string, std::string>>& filters,
+    const std::optional<QString>& saveAs) {
     std::optional<std::string> chosen;
     QStringList nameFilters;
     for (const auto& [label, pattern] : filters) {
@@ -1358,9 +1345,14 @@ std::optional<std::string> QtPlatform::OpenFileDialog(
         ShowBehindModal();
         QFileDialog dlg(window_, caption, QDir::currentPath());
         dlg.setOption(QFileDialog::DontUseNativeDialog);
-        dlg.setFileMode(QFileDialog::ExistingFile);
-        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(saveAs ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dlg.setAcceptMode(saveAs ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dlg.setNameFilters(nameFilters);
+        if (saveAs) {
+            // A name typed without its extension gets the first filter's: "*.png" gives png.
+            if (!filters.empty()) dlg.setDefaultSuffix(Q(filters.front().second).section('.', -1));
+            dlg.selectFile(*saveAs);
+        }
         openBoxes_.emplace_back(&dlg);
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
             chosen = dlg.selectedFiles().front().toStdString();

@@ -149,6 +149,10 @@ class QtPlatform : public Platform {
     QDialog* BuildDialog(const DialogTemplate& tpl, const DialogData& data,
                          std::vector<QRadioButton*>& radios,
                          std::vector<std::pair<int, QLineEdit*>>& edits);
+    // The file dialog to open a file, or with `saveAs` to save one (starting at that name).
+    std::optional<std::string> FileDialog(
+        std::string_view title, const std::vector<std::pair<std::string, std::string>>& filters,
+        const std::optional<QString>& saveAs);
     // Lets the main window paint before a modal that set-up opens.
     void ShowBehindModal();
     // The program's message box, modal; the GUI thread only.

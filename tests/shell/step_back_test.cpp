@@ -3,9 +3,9 @@
 // dialogs are not shown again; the keys, the menu entries and the saved picture.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "shell/fake/fake_platform.h"
@@ -182,11 +182,17 @@ TEST(SavePicture, SavesThePictureAsItStandsAndKeepsTheRunWhereItIs) {
     EXPECT_EQ(ReadAll(out), want);
     ASSERT_EQ(s.fake.SaveDialogs().size(), 1u);
     const std::string suggested = s.fake.SaveDialogs()[0];
-    EXPECT_TRUE(std::regex_match(
-        suggested, std::regex(std::regex_replace(s.folder.Path().string(),
-                                                 std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-                              R"(/Generic \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.png)")))
-        << suggested;
+    // "<start folder>/Generic 2026-12-20 14-35-12.png"
+    const std::string prefix = s.folder.Path().string() + "/Generic ";
+    ASSERT_EQ(suggested.rfind(prefix, 0), 0u) << suggested;
+    const std::string stamp = suggested.substr(prefix.size());
+    ASSERT_EQ(stamp.size(), std::string("2026-12-20 14-35-12.png").size()) << suggested;
+    for (size_t i = 0; i < stamp.size(); ++i) {
+        const char want = std::string("dddd-dd-dd dd-dd-dd.png")[i];
+        EXPECT_TRUE(want == 'd' ? std::isdigit(static_cast<unsigned char>(stamp[i])) != 0
+                                : stamp[i] == want)
+            << suggested;
+    }
     EXPECT_TRUE(s.shell.Run().StandingAt(3)) << "the run stays at its point";
 
     // Cancelled: nothing written. A name that cannot be written: a message, nothing written.
