@@ -119,8 +119,8 @@ TEST(MatchStepBack, BackFromKIsKMinusOneAndTheRestOfTheRunIsTheSame) {
     }
 }
 
-// The KMP run refusing a start before S has one point: a back there changes nothing, and the
-// run ends as it would have, its box shown once.
+// At point 1 a back changes nothing, and the run ends as it would have, its box shown once:
+// the naive run's first point, and the only one of the KMP run refusing a start before S.
 TEST(MatchStepBack, BackAtPointOneDoesNothing) {
     const std::pair<RunCase, std::string> runs[] = {{{"naive", 1, IDC_NAIVE, {}}, FoundMessage(5)},
                                                     {{"kmpBadStart", 0, IDC_KMP, {}}, kBadPos}};
