@@ -1,10 +1,13 @@
-// Match: one frame of a pattern slide on the Qt canvas with the GUI's paint of it, and a
-// whole KMP run on the defaults at slider 0, on the recording implementation and on Qt.
+// Match: one frame of a pattern slide on the Qt canvas with the GUI's paint of it, a whole KMP
+// run on the defaults at slider 0 on the recording implementation and on Qt, and going back
+// from the last point of the longest runs on Qt.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <chrono>
 
@@ -223,6 +226,78 @@ BENCHMARK(BM_MatchKmpRunQt)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Closes every message box of Match while it lives: a run's result, whenever it comes.
+class ResultCloser {
+  public:
+    ResultCloser() {
+        bench::OnGui([this] {
+            timer_ = new QTimer;
+            QObject::connect(timer_, &QTimer::timeout, [this] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible() || box->windowTitle() != "Match") return;
+                texts.push_back(box->text().toStdString());
+                box->reject();
+            });
+            timer_->start(1);
+        });
+    }
+    ~ResultCloser() {
+        bench::OnGui([this] { delete timer_; });
+    }
+    ResultCloser(const ResultCloser&) = delete;
+    ResultCloser& operator=(const ResultCloser&) = delete;
+    std::vector<std::string> texts;  // the GUI thread's while the closer lives
+
+  private:
+    QTimer* timer_ = nullptr;
+};
+
+// Back from the last point of the naive run, the one of the five with the most points: on
+// the defaults (50 points), and on the strings that give it the most (S a^23 b, T a^11 b: 473
+// points, slides of one cell at 13 of them). The result is shown by the counting run and by
+// the run gone back in, once each: a replay shows none.
+void StepBacksOfNaive(benchmark::State& state, QtMatch* m, const std::string& t,
+                      const std::string& found) {
+    CMatchDlg& dlg = *m->dlg;
+    if (dlg.PatternText != t || !m->platform.MainWindow()->isVisible()) {
+        state.SkipWithError("Match did not open with the pattern");
+        return;
+    }
+    std::vector<std::string> texts;
+    {
+        ResultCloser closer;
+        if (!bench::TimeStepBacks(state, dlg, match::IDC_SLIDER,
+                                  [&] { bench::OnGui([&] { dlg.OnCommand(match::IDC_NAIVE); }); }))
+            return;
+        bench::OnGui([&] { texts = closer.texts; });
+    }
+    if (texts != std::vector<std::string>{found, found})
+        state.SkipWithError("the result was not shown once by each run");
+}
+
+void BM_MatchNaiveStepBackFromLastQt(benchmark::State& state) {
+    static QtMatch* m = OpenMatch("aaabaaaab", "aaaab");
+    StepBacksOfNaive(state, m, "aaaab", kFound);
+}
+BENCHMARK(BM_MatchNaiveStepBackFromLastQt)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+void BM_MatchLongestNaiveStepBackFromLastQt(benchmark::State& state) {
+    const std::string s = std::string(23, 'a') + "b", t = std::string(11, 'a') + "b";
+    static QtMatch* m = OpenMatch(s, t);
+    StepBacksOfNaive(state, m, t, "返回i-T[0]=13。模式串在主串的第13个字符处与主串匹配。");
+}
+BENCHMARK(BM_MatchLongestNaiveStepBackFromLastQt)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -321,7 +321,11 @@ void CMatchDlg::OnGetNext() {
     if (RunExists() || Closing()) return;
     PrepareNextDrawing(true);
     for (int row = 0; row < Len(T); ++row) NextList.SetItemText(row, 1, "");
-    StartWorker("/getnext", [this] {
+    // Each pass of the run (again after a step back) starts from the values and the row as
+    // the run began: a pass that went further has written entries this one has not reached.
+    StartWorker("/getnext", [this, start = next, row = WorkRow] {
+        next = start;
+        WorkRow = row;
         GetNextRun(*this, T, next);
         NextDone = true;
     });
@@ -331,7 +335,9 @@ void CMatchDlg::OnGetNextval() {
     if (RunExists() || Closing()) return;
     PrepareNextDrawing(false);
     for (int row = 0; row < Len(T); ++row) NextvalList.SetItemText(row, 1, "");
-    StartWorker("/getnextval", [this] {
+    StartWorker("/getnextval", [this, start = nextval, row = WorkRow] {
+        nextval = start;
+        WorkRow = row;
         GetNextvalRun(*this, T, nextval);
         NextvalDone = true;
     });
