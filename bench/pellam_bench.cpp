@@ -1,5 +1,6 @@
 // Pellam: a frame of a move followed by the repair of the tree's edges, and a whole heap
-// sort, with the deepest tree the drawing area holds (20 records, five levels).
+// sort, with the deepest tree the drawing area holds (20 records, five levels); going back from
+// the last point of the longest run of the samples.
 
 #include "bench/bench_support.h"
 #include "pellam/pellam_dlg.h"
@@ -112,6 +113,41 @@ BENCHMARK(BM_BigTopHeapSortRunQt)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The records of samples/pellam-max-20-records.txt, whose big-top sort has the most points
+// of all the samples' runs (569).
+const std::string& SampleTwentyFile() {
+    static const std::string path =
+        bench::WriteDataFile("pellam-max-20-records.txt",
+                             {{72, 1},  {-5, 2}, {31, 3},  {88, 4},  {14, 5},   {60, 6},  {3, 7},
+                              {47, 8},  {95, 9}, {26, 10}, {51, 11}, {-18, 12}, {79, 13}, {40, 14},
+                              {66, 15}, {9, 16}, {23, 17}, {84, 18}, {57, 19},  {35, 20}});
+    return path;
+}
+
+// Back from the last point of the big-top sort of the 20-record sample: the run is gone
+// through again from its start up to the point before, then painted.
+void BM_BigTopHeapSortStepBackFromLastQt(benchmark::State& state) {
+    static bench::SharedProgram<CPellamDlg>* shared =
+        bench::OpenShared<CPellamDlg>(SampleTwentyFile());
+    CPellamDlg& dlg = *shared->dlg;
+    if (dlg.H.length != 20) {
+        state.SkipWithError("Pellam refused the sample (is the screen 1024 x 768?)");
+        return;
+    }
+    bench::TimeStepBacks(state, dlg, pellam::IDC_SLIDER, [&] {
+        bench::OnGui([&] {
+            bench::AnswerChooser(pellam::IDC_BIG_TOP);
+            dlg.OnDemoHeapSort();
+        });
+    });
+}
+BENCHMARK(BM_BigTopHeapSortStepBackFromLastQt)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
