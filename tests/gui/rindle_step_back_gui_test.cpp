@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
