@@ -75,6 +75,42 @@ BENCHMARK(BM_StraightInsertionStepBackFromLastQt)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+// The records of samples/rindle-max-19-records.txt: its binary insertion is the longest run
+// of Rindle's samples (353 points).
+bench::SharedProgram<CRindleDlg>* MaxSample(benchmark::State& state) {
+    static bench::SharedProgram<CRindleDlg>* shared = [] {
+        const int keys[] = {52, 17, 88, 3,  61, 40, 95, 26, 74, 9,
+                            33, 68, 12, 81, 47, 59, 5,  90, 21};
+        std::vector<std::pair<int, int>> records;
+        for (int i = 0; i < 19; ++i) records.emplace_back(keys[i], i + 1);
+        return bench::OpenShared<CRindleDlg>(bench::WriteDataFile("max-19-records.txt", records));
+    }();
+    if (shared->dlg->L.length != 19) {
+        state.SkipWithError("Rindle refused the data file (is the screen 1024 wide?)");
+        return nullptr;
+    }
+    return shared;
+}
+
+// Back from the last point of the binary insertion of that sample.
+void BM_BinaryInsertionMaxSampleStepBackFromLastQt(benchmark::State& state) {
+    auto* r = MaxSample(state);
+    if (!r) return;
+    CRindleDlg& dlg = *r->dlg;
+    bench::TimeStepBacks(state, dlg, rindle::IDC_SLIDER, [&] {
+        bench::OnGui([&] {
+            bench::AnswerChooser(rindle::IDC_BINARY);
+            dlg.OnChooseSort();
+        });
+    });
+}
+BENCHMARK(BM_BinaryInsertionMaxSampleStepBackFromLastQt)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
 double ProcessCpuSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
