@@ -1500,6 +1500,8 @@ int QtPlatform::OpenModeless(const DialogTemplate& tpl, const DialogData& data) 
         QDialog* dlg = BuildDialog(tpl, data, radios, edits);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         dlg->setModal(false);
+        // The main window keeps the activation, and the step keys with it.
+        dlg->setAttribute(Qt::WA_ShowWithoutActivating);
         if (auto* ok = dlg->findChild<QPushButton*>(QStringLiteral("1")))
             QObject::connect(ok, &QPushButton::clicked, dlg, &QDialog::close);
         dlg->show();
