@@ -6,11 +6,14 @@
 // screen holds are measured with a screen of that size:
 //   QT_QPA_PLATFORM=offscreen:configfile=screen.json ./demo bench --benchmark_filter=Corvane
 // with screen.json as in bench/main_bench.cpp, 1920 by 1080.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -294,6 +297,87 @@ BENCHMARK(BM_CorvaneMergeRunQt)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The longest run of the samples that the screen holds: the merge of the twenty records cut
+// into as many small files as fit the tree (seven of N = 3 at 1024 pixels, ten of N = 2 on a
+// 1920-pixel screen). Made here if the small files of another N are there.
+int LongestMergeN(const CCorvaneDlg& dlg) {
+    const demo::Geometry& g = dlg.Geo();
+    for (int n = 1; n <= corvane::kMaxN; ++n)
+        if (corvane::ComputeTreeLayout((20 + n - 1) / n, g.AreaWidth, g.AreaHeight, dlg.FontH).fits)
+            return n;
+    return 0;
+}
+
+bool MakeSmallFilesOnQt(CCorvaneDlg& dlg, int n) {
+    if (dlg.N == n && dlg.k == (20 + n - 1) / n &&
+        std::filesystem::exists(std::to_string(dlg.k - 1)))
+        return true;
+    if (!bench::StopAtFirstPacingPoint(dlg, corvane::IDC_SLIDER, [&] {
+            bench::OnGui([&] {
+                AnswerInput(129, std::to_string(n));
+                dlg.OnMakeSmallFile();
+                bench::AnswerFileDialog(TwentyFile());
+            });
+        }))
+        return false;
+    dlg.OnToggleMode();
+    return dlg.WaitForRunEnd(120000) && dlg.k == (20 + n - 1) / n;
+}
+
+// In manual mode Corvane's step messages are message boxes: while this lives, each is
+// answered as it opens, as a user stepping through the run would.
+class StepMessageAnswerer {
+  public:
+    StepMessageAnswerer() {
+        bench::OnGui([this] {
+            timer_ = new QTimer(qApp);
+            QObject::connect(timer_, &QTimer::timeout, [] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box && box->isVisible() && box->buttons().size() == 1)
+                    box->buttons().front()->click();
+            });
+            timer_->start(5);
+        });
+    }
+    ~StepMessageAnswerer() {
+        bench::OnGui([this] { delete timer_; });
+    }
+    StepMessageAnswerer(const StepMessageAnswerer&) = delete;
+    StepMessageAnswerer& operator=(const StepMessageAnswerer&) = delete;
+
+  private:
+    QTimer* timer_ = nullptr;
+};
+
+// Back from the merge's last point: the run gone through again from its start to the point
+// before, its picture held, the point's picture painted.
+void BM_CorvaneMergeStepBackFromLastQt(benchmark::State& state) {
+    InCorvaneFolder here;
+    SharedCorvane* c = Corvane();
+    CCorvaneDlg& dlg = *c->dlg;
+    const int n = LongestMergeN(dlg);
+    if (n == 0 || !MakeSmallFilesOnQt(dlg, n)) {
+        state.SkipWithError("the small files were not made");
+        return;
+    }
+    StepMessageAnswerer answerer;
+    const bool ok = bench::TimeStepBacks(state, dlg, corvane::IDC_SLIDER, [&] {
+        bench::OnGui([&] {
+            dlg.OnMakeOneBigFile();
+            AnswerInput(130, "sorted.txt");  // asked for in the run, after the files are read
+        });
+    });
+    if (ok && !OutputSorted()) state.SkipWithError("the output is not the twenty records in order");
+    state.counters["N"] = n;
+    state.counters["k"] = dlg.k;
+}
+BENCHMARK(BM_CorvaneMergeStepBackFromLastQt)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -244,11 +244,18 @@ void CCorvaneDlg::OnMakeSmallFile() {
         MessageBox("设置的有序小文件中的数据个数太多，无法演示。");
         return;
     }
-    StartRun([this] { MakeSmallFileThread(*this); });
+    StartOwnRun(MakeSmallFileThread);
 }
 
 void CCorvaneDlg::OnMakeOneBigFile() {
-    StartRun([this] { MakeOneBigFileThread(*this); });
+    StartOwnRun(MakeOneBigFileThread);
+}
+
+void CCorvaneDlg::StartOwnRun(void (*thread)(CCorvaneDlg&)) {
+    // The run going on, if any, keeps what it read: no worker uses the table while none runs.
+    if (RunExists() || Closing()) return;
+    runReads_.clear();
+    StartRun([this, thread] { thread(*this); });
 }
 
 void CCorvaneDlg::BeginRun() {
@@ -268,7 +275,9 @@ void CCorvaneDlg::EndRun() {
 void MakeSmallFileThread(CCorvaneDlg& dlg) {
     dlg.LoadListing("/MakeSmallFile");
     dlg.BeginRun();
+    // Each pass (again after a step back) begins from nothing made.
     dlg.k = 0;
+    dlg.m = SeqList{};
     MakeSmallFile(dlg, dlg.N, dlg.k);
     dlg.EndRun();
     dlg.EnableControl(IDC_MAKE_BIG, true);
@@ -277,6 +286,9 @@ void MakeSmallFileThread(CCorvaneDlg& dlg) {
 
 void MakeOneBigFileThread(CCorvaneDlg& dlg) {
     dlg.LoadListing("/MakeOneBigFile");
+    // Each pass (again after a step back) begins with no tree.
+    dlg.ls.clear();
+    dlg.b.clear();
     dlg.BeginRun();
     MakeOneBigFile(dlg, dlg.k);
     dlg.EndRun();
@@ -294,7 +306,7 @@ void CCorvaneDlg::LoadBigFile() {
     ShowControl(IDC_BIG_TITLE, true);
     ShowControl(IDC_BIG_LIST, true);
     big.DeleteAllItems();
-    const RecordsRead read = ReadRecordsFile(*path, SIZE_MAX, kMaxBigFileBytes);
+    const RecordsRead read = ReadRunFile(*path, SIZE_MAX, kMaxBigFileBytes);
     if (const std::string refusal = BigFileMessage(*path, read); !refusal.empty()) {
         MessageBox(refusal);
         return;
@@ -305,6 +317,14 @@ void CCorvaneDlg::LoadBigFile() {
         big.InsertItem(row, Format("%d", read.records[i].key));
         big.SetItemText(row, 1, Format("%d", read.records[i].otherinfo));
     }
+}
+
+RecordsRead CCorvaneDlg::ReadRunFile(const std::string& path, size_t maxRecords, size_t maxBytes) {
+    // Every call for a path asks for the same records: the path alone is the key.
+    auto it = runReads_.find(path);
+    if (it == runReads_.end())
+        it = runReads_.emplace(path, ReadRecordsFile(path, maxRecords, maxBytes)).first;
+    return it->second;
 }
 
 bool CCorvaneDlg::TakeFirstRow(int list, Record& rec) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,10 @@ class CCorvaneDlg : public demo::DemoShell {
     // --- operations both runs share ----------------------------------------------------------
     // Asks for the big file and shows its records in list 1001.
     void LoadBigFile();
+    // A file of records as the present run first read it. A step back goes through the run
+    // again from its start and must find every file as it was then, also one the run has
+    // replaced since: a big file or an output named like a small file.
+    RecordsRead ReadRunFile(const std::string& path, size_t maxRecords, size_t maxBytes);
     // Reads row 0 of Lists[list] into rec and marks it red; false when the list has no rows.
     bool TakeFirstRow(int list, Record& rec);
     // Appends rec as the last row of Lists[list], then to the file.
@@ -186,9 +191,13 @@ class CCorvaneDlg : public demo::DemoShell {
     void AfterInit() override;
 
   private:
+    // Starts one of the two runs, forgetting what the run before read; refused, as StartRun
+    // is, while a run exists.
+    void StartOwnRun(void (*thread)(CCorvaneDlg&));
     // DrawTree's drawing, without its trace event: what every frame of a move repeats.
     void PaintTree();
     demo::Point Node(int n) const { return NodePos[static_cast<size_t>(n)]; }
+    std::map<std::string, RecordsRead> runReads_;  // the present run's, by path
 };
 
 // The workers of the two runs.

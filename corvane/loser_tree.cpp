@@ -71,8 +71,7 @@ void MakeOneBigFile(CCorvaneDlg& d, int k) {
     for (int i = 0; i < k; ++i) {
         s.Line(11);
         const std::string name = Format("%d", i);
-        const RecordsRead read =
-            ReadRecordsFile(name, static_cast<size_t>(d.N), kMaxSmallFileBytes);
+        const RecordsRead read = d.ReadRunFile(name, static_cast<size_t>(d.N), kMaxSmallFileBytes);
         if (const std::string refusal = SmallFileMessage(name, read); !refusal.empty()) {
             d.MessageBox(refusal);
             HideFileLists(d, i);

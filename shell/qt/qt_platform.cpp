@@ -1211,6 +1211,7 @@ struct QtSnapshot : ScreenSnapshot {
         int current = -1;
         std::vector<std::vector<std::optional<QString>>> rows;  // a list view's cells
         std::map<int, QColor> colours;
+        std::vector<std::pair<QString, int>> columns;  // a list view's headers and widths
     };
     std::vector<Control> controls;
 };
@@ -1243,6 +1244,10 @@ std::unique_ptr<ScreenSnapshot> QtPlatform::TakeSnapshot() {
                     c.rows.push_back(std::move(row));
                 }
                 c.colours = t->rowColours;
+                for (int col = 0; col < t->columnCount(); ++col) {
+                    const QTableWidgetItem* h = t->horizontalHeaderItem(col);
+                    c.columns.emplace_back(h ? h->text() : QString(), t->columnWidth(col));
+                }
             }
             snap->controls.push_back(std::move(c));
         }
@@ -1272,6 +1277,15 @@ void QtPlatform::RestoreSnapshot(const ScreenSnapshot& snapshot) {
                 }
                 SelectRow(lb, c.current);
             } else if (auto* t = dynamic_cast<RecordTable*>(w)) {
+                // A run may set a list's columns up anew after the point gone back to.
+                t->setColumnCount(static_cast<int>(c.columns.size()));
+                for (int col = 0; col < t->columnCount(); ++col) {
+                    const auto& [header, width] = c.columns[static_cast<size_t>(col)];
+                    QTableWidgetItem* h = t->horizontalHeaderItem(col);
+                    if (!h || h->text() != header)
+                        t->setHorizontalHeaderItem(col, new QTableWidgetItem(header));
+                    if (t->columnWidth(col) != width) t->setColumnWidth(col, width);
+                }
                 t->setRowCount(static_cast<int>(c.rows.size()));
                 t->rowColours = c.colours;
                 for (int r = 0; r < t->rowCount(); ++r) {
@@ -1478,6 +1492,8 @@ int QtPlatform::OpenModeless(const DialogTemplate& tpl, const DialogData& data) 
         QDialog* dlg = BuildDialog(tpl, data, radios, edits);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         dlg->setModal(false);
+        // The main window keeps the activation, and the step keys with it.
+        dlg->setAttribute(Qt::WA_ShowWithoutActivating);
         if (auto* ok = dlg->findChild<QPushButton*>(QStringLiteral("1")))
             QObject::connect(ok, &QPushButton::clicked, dlg, &QDialog::close);
         dlg->show();
