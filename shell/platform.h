@@ -294,7 +294,8 @@ class Platform {
     // While held, the window goes on showing what it showed when the hold began; on release
     // it shows everything as it stands then.
     virtual void HoldPicture(bool hold) = 0;
-    // The picture of `area` of the client area, as a PNG file's bytes.
+    // The picture of `area` of the client area as the window shows it (controls standing on
+    // it included), as a PNG file's bytes.
     virtual std::string PicturePng(const Rect& area) = 0;
     // A save dialog starting at `defaultPath`; nullopt when cancelled.
     virtual std::optional<std::string> SaveFileDialog(

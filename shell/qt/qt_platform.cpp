@@ -1322,10 +1322,14 @@ void QtPlatform::HoldPicture(bool hold) {
 }
 
 std::string QtPlatform::PicturePng(const Rect& area) {
+    const QRect r(area.l, area.t, area.r - area.l, area.b - area.t);
     QImage picture;
-    {
+    if (OnGuiThread() && window_) {
+        // As the window shows it: a list view standing on the drawing area is in the picture.
+        picture = window_->grab(r).toImage();
+    } else {
         std::lock_guard lk(canvasMu_);
-        picture = canvas_.copy(QRect(area.l, area.t, area.r - area.l, area.b - area.t));
+        picture = canvas_.copy(r);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -1,7 +1,7 @@
 // Going back in Corvane's runs on Qt: after a step back the canvas, the widgets and the list
 // views' columns are those of the point before, and the run then ends as one stepped straight
 // there; the step keys with the focus on each control that takes it; the saved picture is
-// the canvas's drawing area.
+// the drawing area as the window shows it, the lists standing on it included.
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
@@ -345,9 +345,9 @@ TEST(CorvaneStepKeysGui, PresenterKeysStepWhereverTheFocusIs) {
     EXPECT_TRUE(w->isVisible()) << "a key ended the program";
 }
 
-// The picture saved in the middle of the merge is the drawing area of the canvas, pixel for
-// pixel, and the run stays where it stood.
-TEST(CorvanePictureGui, ThePngIsTheCanvasAndTheRunStaysAtItsPoint) {
+// The picture saved in the middle of the merge is the drawing area as the window shows it,
+// pixel for pixel, with the file lists that stand on it, and the run stays where it stood.
+TEST(CorvanePictureGui, ThePngIsTheShownDrawingAreaAndTheRunStaysAtItsPoint) {
     Session s;
     std::optional<Expectation> output;
     ASSERT_TRUE(s.StartMerge(output));
@@ -355,8 +355,7 @@ TEST(CorvanePictureGui, ThePngIsTheCanvasAndTheRunStaysAtItsPoint) {
     ASSERT_TRUE(output->Wait());
     const std::string path = (s.folder.Path() / "树.png").string();
     const Rect area = s.Dlg().PictureArea();
-    const QImage want =
-        s.prog.platform.CanvasCopy().copy(area.l, area.t, area.r - area.l, area.b - area.t);
+    const QImage want = ShownPicture(s.prog.platform, area);
     auto save = ExpectFileDialog(s.Window(), path, "保存图片");
     s.Dlg().OnMenuEntry(DemoShell::kMenuSavePicture);
     ASSERT_TRUE(save.Wait());
@@ -364,6 +363,10 @@ TEST(CorvanePictureGui, ThePngIsTheCanvasAndTheRunStaysAtItsPoint) {
     ASSERT_FALSE(saved.isNull()) << "no PNG at " << path;
     EXPECT_EQ(saved.size(), QSize(s.Dlg().Geo().AreaWidth + 1, s.Dlg().Geo().AreaHeight + 1));
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), want);
+    const QImage canvas =
+        s.prog.platform.CanvasCopy().copy(area.l, area.t, area.r - area.l, area.b - area.t);
+    EXPECT_NE(saved.convertToFormat(QImage::Format_RGB32), canvas)
+        << "the lists on the drawing area are missing from the picture";
     EXPECT_TRUE(StandingAt(s.Dlg(), 52));
 }
 

@@ -622,6 +622,14 @@ inline QtScreen ScreenOf(QtPlatform& platform) {
     return s;
 }
 
+// `area` of the main window as it is shown: the canvas and the controls standing on it.
+inline QImage ShownPicture(QtPlatform& platform, const Rect& area) {
+    return platform.MainWindow()
+        ->grab(QRect(area.l, area.t, area.r - area.l, area.b - area.t))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
 // What differs between two screens; empty when they are the same.
 inline std::string Differences(const QtScreen& a, const QtScreen& b) {
     std::ostringstream out;

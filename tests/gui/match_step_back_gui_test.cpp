@@ -185,8 +185,7 @@ TEST(MatchSavePictureGui, ThePngIsTheCanvasDrawingArea) {
     Drain();
     const Rect area = m.Dlg().PictureArea();
     EXPECT_EQ(area.r, m.Dlg().Geo().AreaWidth + 1);
-    const QImage want =
-        m.prog->platform.CanvasCopy().copy(area.l, area.t, area.r - area.l, area.b - area.t);
+    const QImage want = ShownPicture(m.prog->platform, area);
     const std::string path = (m.folder.Path() / "match.png").string();
     auto save = ExpectFileDialog(m.prog->Window(), path, "保存图片");
     m.Dlg().OnMenuEntry(DemoShell::kMenuSavePicture);

@@ -188,8 +188,7 @@ TEST(PellamSavePictureGui, ThePngIsTheCanvasAfterABack) {
     Drain();
     const std::string path = (r.folder.Path() / "heap.png").string();
     const Rect area = r.Dlg().PictureArea();
-    const QImage want =
-        r.prog.platform.CanvasCopy().copy(area.l, area.t, area.r - area.l, area.b - area.t);
+    const QImage want = ShownPicture(r.prog.platform, area);
     auto save = ExpectFileDialog(r.prog.Window(), path, "保存图片");
     r.Dlg().OnMenuEntry(DemoShell::kMenuSavePicture);
     ASSERT_TRUE(save.Wait());

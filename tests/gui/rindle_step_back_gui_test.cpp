@@ -188,8 +188,7 @@ TEST(RindleSavePictureGui, ThePngIsTheCanvasDrawingArea) {
     Drain();
     const Rect area = s.Dlg().PictureArea();
     EXPECT_EQ(area.r, s.Dlg().Geo().AreaWidth + 1);
-    const QImage want =
-        s.prog.platform.CanvasCopy().copy(area.l, area.t, area.r - area.l, area.b - area.t);
+    const QImage want = ShownPicture(s.prog.platform, area);
     const std::string path = (s.folder.Path() / "rindle.png").string();
     auto save = ExpectFileDialog(s.prog.Window(), path, "保存图片");
     ASSERT_TRUE(

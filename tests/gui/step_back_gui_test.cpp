@@ -1,6 +1,7 @@
 // Going back in a run, the step keys and the saved picture on Qt, on a program straight on the
 // shell: the canvas pixels and the widgets after a step back are those of the point before,
-// nothing in between is painted, the keys work wherever the focus is, the PNG is the canvas.
+// nothing in between is painted, the keys work wherever the focus is, the PNG is the drawing area
+// as shown.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -171,8 +172,7 @@ TEST(SavePictureGui, ThePngIsTheCanvasAndTheRunStaysAtItsPoint) {
     Drain();
     const std::string path = (s.folder.Path() / "bild.png").string();
     const Rect area = s.Shell().PictureArea();
-    const QImage want =
-        s.prog.platform.CanvasCopy().copy(area.l, area.t, area.r - area.l, area.b - area.t);
+    const QImage want = ShownPicture(s.prog.platform, area);
     auto save = ExpectFileDialog(s.prog.Window(), path, "保存图片");
     s.Shell().OnMenuEntry(DemoShell::kMenuSavePicture);
     ASSERT_TRUE(save.Wait());
