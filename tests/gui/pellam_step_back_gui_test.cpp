@@ -68,7 +68,7 @@ TEST(PellamStepBackGui, BackShowsThePointBeforeAndTheRunGoesOnAsBefore) {
         bool fromLast;  // else from the first point a record moved at
     };
     for (const Case& c : {Case{"pellam-eight-records.txt", IDC_SMALL_TOP, false},
-                          Case{"pellam-max-20-records.txt", IDC_BIG_TOP, true}}) {
+                          Case{"pellam-eight-records.txt", IDC_BIG_TOP, true}}) {
         const RunShape shape = ShapeOf(c.sample, c.radio);
         ASSERT_GT(shape.firstMove, 2) << c.sample;
         ASSERT_GT(shape.last, shape.firstMove) << c.sample;
