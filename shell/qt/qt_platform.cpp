@@ -78,12 +78,13 @@ QFont DrawingFont(std::string_view face, int cellHeight) {
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     // No face: the default font of a drawing context, the application's own.
-    QFont f = face.empty() ? QApplication::font() : QFont(Q(face));
+    QFont f = face.empty() ? QApplication::font() : QFont(QFont::substitute(Q(face)));
+    // Erasing is drawing again in the background colour: that needs exact, unblended pixels.
+    // Set before measuring, so that the font measured is the one drawn with.
+    f.setStyleStrategy(QFont::NoAntialias);
     f.setPixelSize(cellHeight);
     const int h = QFontMetrics(f).height();
     if (h > 0 && h != cellHeight) f.setPixelSize(std::max(1, cellHeight * cellHeight / h));
-    // Erasing is drawing again in the background colour: that needs exact, unblended pixels.
-    f.setStyleStrategy(QFont::NoAntialias);
     cache.emplace(key, f);
     return f;
 }
@@ -464,7 +465,7 @@ QWidget* QtPlatform::Widget(int id) const {
 }
 
 QFont QtPlatform::DialogFont(const DialogTemplate& tpl) const {
-    QFont f(Q(tpl.fontFace));
+    QFont f(QFont::substitute(Q(tpl.fontFace)));
     f.setPixelSize(tpl.fontPoints * 96 / 72);  // points at 96 dots per inch
     return f;
 }
