@@ -476,7 +476,8 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
     window_->setObjectName(QString::number(tpl.id));
     window_->setWindowTitle(Q(tpl.caption));
     window_->setAccessibleName(Q(tpl.caption));
-    window_->setWindowIcon(ProgramIcon());
+    // The application's icon is the window's; a window opened without one draws it.
+    if (QApplication::windowIcon().isNull()) window_->setWindowIcon(ProgramIcon());
     const QFont font = DialogFont(tpl);
     window_->setFont(font);
     QPalette pal = window_->palette();
