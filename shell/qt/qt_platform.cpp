@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <future>
 
 #include "shell/qt/qt_resources.h"
 
@@ -472,6 +473,15 @@ QFont QtPlatform::DialogFont(const DialogTemplate& tpl) const {
 
 void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background) {
     host_ = &host;
+    // The canvas is filled while the window is built and mapped, which waits on the X server
+    // a good part of the time: the available area holds any client area the window gets.
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    std::future<QImage> blank = std::async(std::launch::async | std::launch::deferred,
+                                           [room, colour = ToQColor(background)] {
+                                               QImage image(room, QImage::Format_RGB32);
+                                               image.fill(colour);
+                                               return image;
+                                           });
     window_ = new QtMainWindow(*this, host);
     window_->setObjectName(QString::number(tpl.id));
     window_->setWindowTitle(Q(tpl.caption));
@@ -572,9 +582,20 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
     window_->setFixedSize(client_.w, client_.h);
     window_->move(screen->availableGeometry().topLeft());
     {
+        QImage filled = blank.get();
         std::lock_guard lk(canvasMu_);
-        canvas_ = QImage(client_.w, client_.h, QImage::Format_RGB32);
-        canvas_.fill(ToQColor(background));
+        if (filled.size() == QSize(client_.w, client_.h)) {
+            canvas_ = std::move(filled);
+        } else if (filled.width() >= client_.w && filled.height() >= client_.h) {
+            // The top left part of it, the rows as long as they were filled.
+            auto* whole = new QImage(std::move(filled));
+            canvas_ = QImage(
+                whole->bits(), client_.w, client_.h, whole->bytesPerLine(), QImage::Format_RGB32,
+                [](void* image) { delete static_cast<QImage*>(image); }, whole);
+        } else {
+            canvas_ = QImage(client_.w, client_.h, QImage::Format_RGB32);
+            canvas_.fill(ToQColor(background));
+        }
     }
     host.OnInitDialog();
     initialized_ = true;
