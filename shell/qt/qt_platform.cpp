@@ -1019,6 +1019,12 @@ void QtPlatform::ListViewSetup(int id, const std::vector<ListColumn>& columns,
     Invoke([&] {
         auto* t = dynamic_cast<RecordTable*>(Widget(id));
         if (!t) return;
+        // Rows as tight as a list view's, so that all 21 fit the height the dialog gives.
+        const int em =
+            t->font().pixelSize() > 0 ? t->font().pixelSize() : t->fontMetrics().height();
+        const int rowHeight = em + 1;
+        // The header's height before its sections: set after them, it lays them all out again.
+        t->horizontalHeader()->setFixedHeight(em + 8);
         t->setColumnCount(static_cast<int>(columns.size()));
         QStringList headers;
         for (const ListColumn& c : columns) headers << Q(c.header);
@@ -1026,15 +1032,10 @@ void QtPlatform::ListViewSetup(int id, const std::vector<ListColumn>& columns,
         for (size_t c = 0; c < columns.size(); ++c)
             t->setColumnWidth(static_cast<int>(c), columns[c].width);
         t->setRowCount(static_cast<int>(rowLabels.size()));
-        // Rows as tight as a list view's, so that all 21 fit the height the dialog gives.
-        const int em =
-            t->font().pixelSize() > 0 ? t->font().pixelSize() : t->fontMetrics().height();
-        const int rowHeight = em + 1;
         t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         t->verticalHeader()->setMinimumSectionSize(rowHeight);
         t->verticalHeader()->setDefaultSectionSize(rowHeight);
         for (int r = 0; r < t->rowCount(); ++r) t->setRowHeight(r, rowHeight);
-        t->horizontalHeader()->setFixedHeight(em + 8);
         for (size_t r = 0; r < rowLabels.size(); ++r)
             t->Item(static_cast<int>(r), 0)->setText(Q(rowLabels[r]));
         if (!scrollBars) {
