@@ -369,6 +369,10 @@ int main(int argc, char** argv) {
         std::fputs("no text/ folder here: the listings will be missing from the runs\n", stderr);
 
     QApplication app(argc, argv);
+    // The runner ends the event loop: a benchmark that closes the only open window (the start
+    // benchmark, run alone) would otherwise end it under the runner, which then waits for
+    // the GUI thread for ever.
+    QApplication::setQuitOnLastWindowClosed(false);
     demo::PrepareApplication();
     pthread_getcpuclockid(pthread_self(), &bench::g_guiClock);
 

@@ -1,10 +1,11 @@
 // From start to the first paint of a program's set-up dialog: in this process (the dialog
-// built, shown and painted), and as real process starts of `rindle` and `pellam` on the X11
+// built, shown and painted), and as real process starts of the four programs on the X11
 // platform under an Xvfb server of 1024 x 768, beside the same start of a bare Qt window with
 // the same kinds of controls and Chinese text (bench_bare_window), so that the programs'
 // start is read against Qt's own. A started program tells when its first frame went to the
 // screen: with DEMO_FIRST_PAINT_STAMP set it prints the monotonic clock then, and does
-// nothing else differently.
+// nothing else differently. DEMO_START_RUNS sets how many starts of each a ratio takes its
+// medians from (20 by default; a start varies by some 15% on a busy machine).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -226,7 +228,14 @@ double Median(std::vector<double> v) {
     return v.empty() ? -1 : (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
 }
 
-const char* const kStarted[] = {"rindle", "pellam", "bench_bare_window"};
+const char* const kStarted[] = {"rindle", "pellam", "match", "corvane", "bench_bare_window"};
+constexpr int kPrograms = 4;  // the started programs before the bare window
+
+int StartRuns() {
+    const char* runs = std::getenv("DEMO_START_RUNS");
+    const int n = runs ? std::atoi(runs) : 0;
+    return n > 0 ? n : 20;
+}
 
 // One program's start on X11: exec to the end of its first paint, and its resident memory.
 void BM_X11StartToFirstPaint(benchmark::State& state) {
@@ -250,7 +259,7 @@ void BM_X11StartToFirstPaint(benchmark::State& state) {
     state.SetLabel(kStarted[state.range(0)]);
 }
 BENCHMARK(BM_X11StartToFirstPaint)
-    ->DenseRange(0, 2)
+    ->DenseRange(0, kPrograms)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(10);
@@ -291,9 +300,9 @@ void BM_X11StartRatioToBareQt(benchmark::State& state) {
     state.SetLabel(kStarted[state.range(0)]);
 }
 BENCHMARK(BM_X11StartRatioToBareQt)
-    ->DenseRange(0, 1)
+    ->DenseRange(0, kPrograms - 1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(20);
+    ->Iterations(StartRuns());
 
 }  // namespace

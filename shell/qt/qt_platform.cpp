@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <future>
 
 #include "shell/qt/qt_resources.h"
 
@@ -79,12 +80,13 @@ QFont DrawingFont(std::string_view face, int cellHeight) {
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     // No face: the default font of a drawing context, the application's own.
-    QFont f = face.empty() ? QApplication::font() : QFont(Q(face));
+    QFont f = face.empty() ? QApplication::font() : QFont(QFont::substitute(Q(face)));
+    // Erasing is drawing again in the background colour: that needs exact, unblended pixels.
+    // Set before measuring, so that the font measured is the one drawn with.
+    f.setStyleStrategy(QFont::NoAntialias);
     f.setPixelSize(cellHeight);
     const int h = QFontMetrics(f).height();
     if (h > 0 && h != cellHeight) f.setPixelSize(std::max(1, cellHeight * cellHeight / h));
-    // Erasing is drawing again in the background colour: that needs exact, unblended pixels.
-    f.setStyleStrategy(QFont::NoAntialias);
     cache.emplace(key, f);
     return f;
 }
@@ -524,18 +526,28 @@ QWidget* QtPlatform::Widget(int id) const {
 }
 
 QFont QtPlatform::DialogFont(const DialogTemplate& tpl) const {
-    QFont f(Q(tpl.fontFace));
+    QFont f(QFont::substitute(Q(tpl.fontFace)));
     f.setPixelSize(tpl.fontPoints * 96 / 72);  // points at 96 dots per inch
     return f;
 }
 
 void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background) {
     host_ = &host;
+    // The canvas is filled while the window is built and mapped, which waits on the X server
+    // a good part of the time: the available area holds any client area the window gets.
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    std::future<QImage> blank = std::async(std::launch::async | std::launch::deferred,
+                                           [room, colour = ToQColor(background)] {
+                                               QImage image(room, QImage::Format_RGB32);
+                                               image.fill(colour);
+                                               return image;
+                                           });
     window_ = new QtMainWindow(*this, host);
     window_->setObjectName(QString::number(tpl.id));
     window_->setWindowTitle(Q(tpl.caption));
     window_->setAccessibleName(Q(tpl.caption));
-    window_->setWindowIcon(ProgramIcon());
+    // The application's icon is the window's; a window opened without one draws it.
+    if (QApplication::windowIcon().isNull()) window_->setWindowIcon(ProgramIcon());
     const QFont font = DialogFont(tpl);
     window_->setFont(font);
     QPalette pal = window_->palette();
@@ -632,9 +644,20 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
     window_->setFixedSize(client_.w, client_.h);
     window_->move(screen->availableGeometry().topLeft());
     {
+        QImage filled = blank.get();
         std::lock_guard lk(canvasMu_);
-        canvas_ = QImage(client_.w, client_.h, QImage::Format_RGB32);
-        canvas_.fill(ToQColor(background));
+        if (filled.size() == QSize(client_.w, client_.h)) {
+            canvas_ = std::move(filled);
+        } else if (filled.width() >= client_.w && filled.height() >= client_.h) {
+            // The top left part of it, the rows as long as they were filled.
+            auto* whole = new QImage(std::move(filled));
+            canvas_ = QImage(
+                whole->bits(), client_.w, client_.h, whole->bytesPerLine(), QImage::Format_RGB32,
+                [](void* image) { delete static_cast<QImage*>(image); }, whole);
+        } else {
+            canvas_ = QImage(client_.w, client_.h, QImage::Format_RGB32);
+            canvas_.fill(ToQColor(background));
+        }
     }
     host.OnInitDialog();
     initialized_ = true;
@@ -1075,6 +1098,12 @@ void QtPlatform::ListViewSetup(int id, const std::vector<ListColumn>& columns,
     Invoke([&] {
         auto* t = dynamic_cast<RecordTable*>(Widget(id));
         if (!t) return;
+        // Rows as tight as a list view's, so that all 21 fit the height the dialog gives.
+        const int em =
+            t->font().pixelSize() > 0 ? t->font().pixelSize() : t->fontMetrics().height();
+        const int rowHeight = em + 1;
+        // The header's height before its sections: set after them, it lays them all out again.
+        t->horizontalHeader()->setFixedHeight(em + 8);
         t->setColumnCount(static_cast<int>(columns.size()));
         QStringList headers;
         for (const ListColumn& c : columns) headers << Q(c.header);
@@ -1082,15 +1111,10 @@ void QtPlatform::ListViewSetup(int id, const std::vector<ListColumn>& columns,
         for (size_t c = 0; c < columns.size(); ++c)
             t->setColumnWidth(static_cast<int>(c), columns[c].width);
         t->setRowCount(static_cast<int>(rowLabels.size()));
-        // Rows as tight as a list view's, so that all 21 fit the height the dialog gives.
-        const int em =
-            t->font().pixelSize() > 0 ? t->font().pixelSize() : t->fontMetrics().height();
-        const int rowHeight = em + 1;
         t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         t->verticalHeader()->setMinimumSectionSize(rowHeight);
         t->verticalHeader()->setDefaultSectionSize(rowHeight);
         for (int r = 0; r < t->rowCount(); ++r) t->setRowHeight(r, rowHeight);
-        t->horizontalHeader()->setFixedHeight(em + 8);
         for (size_t r = 0; r < rowLabels.size(); ++r)
             t->Item(static_cast<int>(r), 0)->setText(Q(rowLabels[r]));
         if (!scrollBars) {
