@@ -301,9 +301,7 @@ bool DemoShell::AskDialog(const DialogTemplate& tpl, DialogData& data) {
 // ----- the context menu, the step keys, the picture -----------------------------------------
 
 std::vector<MenuEntry> DemoShell::MenuEntries() {
-    const bool next = RunExists() && platform_.IsEnabled(config_.nextButton) &&
-                      platform_.IsShown(config_.nextButton);
-    return {{kMenuNextStep, "下一步(&N)", "Page Down, →", next},
+    return {{kMenuNextStep, "下一步(&N)", "Page Down, →", NextStepUsable()},
             {kMenuStepBack, "上一步(&B)", "Page Up, ←", CanStepBack()},
             {kMenuSavePicture, "保存图片(&S)...", "", !closing_}};
 }
@@ -321,10 +319,14 @@ void DemoShell::OnMenuEntry(int command) {
 void DemoShell::OnStepKey(bool forward) {
     if (!forward) {
         StepBack();
-    } else if (RunExists() && platform_.IsEnabled(config_.nextButton) &&
-               platform_.IsShown(config_.nextButton)) {
+    } else if (NextStepUsable()) {
         OnNextStep();
     }
+}
+
+bool DemoShell::NextStepUsable() {
+    return RunExists() && platform_.IsEnabled(config_.nextButton) &&
+           platform_.IsShown(config_.nextButton);
 }
 
 Rect DemoShell::PictureArea() const {

@@ -302,12 +302,7 @@ TEST(CorvaneStepKeysGui, PresenterKeysStepWhereverTheFocusIs) {
         ASSERT_TRUE(PumpUntil("the focus where it was put", [&] {
             return focused ? focused->hasFocus() : QApplication::focusWidget() == nullptr;
         }));
-        ASSERT_TRUE(press(f, Qt::Key_PageDown, at + 1));
-        ASSERT_TRUE(press(f, Qt::Key_Right, at + 2));
-        ASSERT_TRUE(press(f, Qt::Key_PageUp, at + 1));
-        ASSERT_TRUE(press(f, Qt::Key_Left, at));
-        ASSERT_TRUE(press(f, Qt::Key_PageDown, at + 1));
-        ++at;
+        ASSERT_TRUE(StepKeys(s.Dlg(), f, at));
         EXPECT_TRUE(w->isVisible());
     }
     ASSERT_LT(at, 16) << "a step message came up";

@@ -583,6 +583,31 @@ inline bool StandingAt(DemoShell& shell, long n) {
     return true;
 }
 
+// The step keys sent to `target` from point `at`: Page Down, Right, Page Up, Left and Page Down
+// again, each a step forward or back; the run then stands at `at` + 1, which `at` becomes.
+[[nodiscard]] inline bool StepKeys(DemoShell& shell, QWidget* target, long& at) {
+    const std::pair<Qt::Key, long> presses[] = {{Qt::Key_PageDown, at + 1},
+                                                {Qt::Key_Right, at + 2},
+                                                {Qt::Key_PageUp, at + 1},
+                                                {Qt::Key_Left, at},
+                                                {Qt::Key_PageDown, at + 1}};
+    for (const auto& [key, to] : presses) {
+        QTest::keyClick(target, key);
+        if (!PumpUntil("the run to stand at point " + std::to_string(to),
+                       [&] { return StandingAt(shell, to); }))
+            return false;
+    }
+    ++at;
+    return true;
+}
+
+// The same with the focus put on `f` first.
+[[nodiscard]] inline bool StepKeysOn(DemoShell& shell, QWidget* f, long& at) {
+    f->setFocus();
+    return PumpUntil("the focus on the control", [&] { return f->hasFocus(); }) &&
+           StepKeys(shell, f, at);
+}
+
 // The screen of the Qt implementation as a user sees it: the canvas, and every control of the
 // main window by id with its text, state, entries (the current one marked), cells and their
 // colours.

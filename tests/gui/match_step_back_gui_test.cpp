@@ -131,14 +131,7 @@ TEST(MatchStepKeysGui, TheKeysStepWhereverTheFocusIs) {
         focusable.push_back(m.prog->Find(id));
     for (QWidget* f : focusable) {
         SCOPED_TRACE(f == w ? "the window" : f->objectName().toStdString());
-        f->setFocus();
-        ASSERT_TRUE(PumpUntil("the focus on the control", [&] { return f->hasFocus(); }));
-        ASSERT_TRUE(press(f, Qt::Key_PageDown, at + 1));
-        ASSERT_TRUE(press(f, Qt::Key_Right, at + 2));
-        ASSERT_TRUE(press(f, Qt::Key_PageUp, at + 1));
-        ASSERT_TRUE(press(f, Qt::Key_Left, at));
-        ASSERT_TRUE(press(f, Qt::Key_PageDown, at + 1));
-        ++at;
+        ASSERT_TRUE(StepKeysOn(m.Dlg(), f, at));
         EXPECT_TRUE(w->isVisible());
     }
     // To point 8 of next on the defaults, whose step to 9 has no slide.

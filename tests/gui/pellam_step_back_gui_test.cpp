@@ -126,21 +126,9 @@ TEST(PellamStepKeysGui, StepKeysWorkWhereverTheFocusIs) {
     EXPECT_EQ(ids, (std::set<int>{IDC_MODE, IDC_NEXT, IDC_EXIT, IDC_LISTING}));
 
     long at = 1;
-    auto press = [&](Qt::Key key, long to) {
-        QTest::keyClick(QApplication::focusWidget(), key);
-        return PumpUntil("the run to stand at point " + std::to_string(to),
-                         [&] { return StandingAt(r.Dlg(), to); });
-    };
     for (QWidget* f : focusable) {
         SCOPED_TRACE(Describe(f) + " " + f->objectName().toStdString());
-        f->setFocus();
-        ASSERT_TRUE(PumpUntil("the focus on the control", [&] { return f->hasFocus(); }));
-        ASSERT_TRUE(press(Qt::Key_PageDown, at + 1));
-        ASSERT_TRUE(press(Qt::Key_Right, at + 2));
-        ASSERT_TRUE(press(Qt::Key_PageUp, at + 1));
-        ASSERT_TRUE(press(Qt::Key_Left, at));
-        ASSERT_TRUE(press(Qt::Key_PageDown, at + 1));
-        ++at;
+        ASSERT_TRUE(StepKeysOn(r.Dlg(), f, at));
         EXPECT_TRUE(f->hasFocus()) << "the focus stayed where it was";
         EXPECT_TRUE(w->isVisible());
     }

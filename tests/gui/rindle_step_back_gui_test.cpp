@@ -103,14 +103,7 @@ TEST(RindleStepKeysGui, PresenterKeysStepWhereverTheFocusIs) {
     };
     for (QWidget* f : focusable) {
         SCOPED_TRACE(Describe(f));
-        f->setFocus();
-        ASSERT_TRUE(PumpUntil("the focus on the control", [&] { return f->hasFocus(); }));
-        ASSERT_TRUE(press(f, Qt::Key_PageDown, at + 1));
-        ASSERT_TRUE(press(f, Qt::Key_Right, at + 2));
-        ASSERT_TRUE(press(f, Qt::Key_PageUp, at + 1));
-        ASSERT_TRUE(press(f, Qt::Key_Left, at));
-        ASSERT_TRUE(press(f, Qt::Key_PageDown, at + 1));
-        ++at;
+        ASSERT_TRUE(StepKeysOn(s.Dlg(), f, at));
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(s.prog.Find<QPushButton>(IDC_MODE)->text(), QString::fromUtf8("转为自动"))
             << "a key pressed the mode button";

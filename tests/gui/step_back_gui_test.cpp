@@ -125,14 +125,7 @@ TEST(StepKeysGui, PresenterKeysStepWhereverTheFocusIs) {
     };
     for (QWidget* f : focusable) {
         SCOPED_TRACE(Describe(f));
-        f->setFocus();
-        ASSERT_TRUE(PumpUntil("the focus on the control", [&] { return f->hasFocus(); }));
-        ASSERT_TRUE(press(f, Qt::Key_PageDown, at + 1));
-        ASSERT_TRUE(press(f, Qt::Key_Right, at + 2));
-        ASSERT_TRUE(press(f, Qt::Key_PageUp, at + 1));
-        ASSERT_TRUE(press(f, Qt::Key_Left, at));
-        ASSERT_TRUE(press(f, Qt::Key_PageDown, at + 1));
-        ++at;
+        ASSERT_TRUE(StepKeysOn(s.Shell(), f, at));
         EXPECT_TRUE(w->isVisible());
     }
 
