@@ -59,6 +59,18 @@ class FramePainter : public QObject {
 // Keeps a program open until the session ends; `close` runs on the GUI thread after the
 // event loop has stopped, before the application is destroyed.
 void KeepUntilExit(std::function<void()> close);
+
+// Keeps a program opened for the session (anything with `platform` and `dlg`, made with new)
+// until the session ends, then closes its window and deletes it.
+template <typename Shared>
+void CloseAtExit(Shared* s) {
+    KeepUntilExit([s] {
+        if (s->platform.MainWindow() && s->platform.MainWindow()->isVisible())
+            s->platform.MainWindow()->reject();
+        s->dlg.reset();
+        delete s;
+    });
+}
 void CloseAll();
 
 // A program's main dialog open on Qt for the whole session, a data file read.
@@ -77,12 +89,7 @@ SharedProgram<Dialog>* OpenShared(const std::string& dataFile) {
         AnswerFileDialog(dataFile);
         s->dlg->OnReadDataFile();
     });
-    KeepUntilExit([s] {
-        if (s->platform.MainWindow() && s->platform.MainWindow()->isVisible())
-            s->platform.MainWindow()->reject();
-        s->dlg.reset();
-        delete s;
-    });
+    CloseAtExit(s);
     return s;
 }
 

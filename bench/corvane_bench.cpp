@@ -91,12 +91,7 @@ SharedCorvane* Corvane() {
             s->dlg = std::make_unique<CCorvaneDlg>(s->platform);
             s->platform.OpenMainDialog(s->dlg->Config().mainDialog, *s->dlg, s->dlg->Background());
         });
-        bench::KeepUntilExit([s] {
-            if (s->platform.MainWindow() && s->platform.MainWindow()->isVisible())
-                s->platform.MainWindow()->reject();
-            s->dlg.reset();
-            delete s;
-        });
+        bench::CloseAtExit(s);
         return s;
     }();
     return shared;

@@ -61,12 +61,7 @@ QtMatch* OpenMatch(const std::string& s, const std::string& t) {
         });
         m->platform.OpenMainDialog(m->dlg->Config().mainDialog, *m->dlg, m->dlg->Background());
     });
-    bench::KeepUntilExit([m] {
-        if (m->platform.MainWindow() && m->platform.MainWindow()->isVisible())
-            m->platform.MainWindow()->reject();
-        m->dlg.reset();
-        delete m;
-    });
+    bench::CloseAtExit(m);
     return m;
 }
 
