@@ -1338,10 +1338,13 @@ void QtPlatform::RestoreSnapshot(const ScreenSnapshot& snapshot) {
 void QtPlatform::HoldPicture(bool hold) {
     Invoke([&] {
         // Held, no part of the window paints: the screen keeps what it showed. Released, the
-        // whole window paints what stands now.
+        // whole window paints what stands now, at once: a menu closed during the hold (上一步
+        // chosen from it) left its place on the X screen unpainted, and an update alone did
+        // not paint it again.
         if (!window_) return;
         held_ = hold;
         window_->setUpdatesEnabled(!hold);
+        if (!hold) window_->repaint();
     });
 }
 
