@@ -275,6 +275,10 @@ void CMatchDlg::PaintOver(const demo::Rect& area) {
         DrawTextAt(g.ClientWidth / 2, g.ClientHeight - 30, Config().banner, kBlack, 1);
 }
 
+std::vector<std::pair<demo::TextFont, std::string>> CMatchDlg::StartTexts() const {
+    return {{demo::TextStyle().font, Config().banner}};  // the default font, as DrawTextAt
+}
+
 int CMatchDlg::OffClientCell() const {
     return (Geo().ClientWidth - CellX(1)) / 40 + 2;
 }

@@ -140,6 +140,7 @@ class CMatchDlg : public demo::DemoShell {
     void AfterInit() override;
     // The banner, centred under the button row.
     void PaintOver(const demo::Rect& area) override;
+    std::vector<std::pair<demo::TextFont, std::string>> StartTexts() const override;
 
   private:
     void SetUpLists();

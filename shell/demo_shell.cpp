@@ -185,6 +185,10 @@ void DemoShell::PaintOver(const Rect& area) {
         DrawLabel(geo_.AreaWidth / 2, geo_.ClientHeight - 30, config_.banner, 0);
 }
 
+std::vector<std::pair<TextFont, std::string>> DemoShell::StartTexts() const {
+    return {{LabelFont(), config_.banner}};
+}
+
 void DemoShell::OnAboutEntry() {
     DialogData data;
     platform_.RunDialog(config_.aboutBox, data);
@@ -490,8 +494,7 @@ void DemoShell::DrawLabel(int x, int y, const std::string& text, int colour) {
     if (Halted()) return;
     Trace(TraceEvent("label").Int("x", x).Int("y", y).Str("text", text).Int("colour", colour));
     Scope s;
-    platform_.Text(x, y, text, {"Times New Roman", config_.labelHeight}, TextAlign::Centre,
-                   Colour(colour), std::nullopt);
+    platform_.Text(x, y, text, LabelFont(), TextAlign::Centre, Colour(colour), std::nullopt);
 }
 
 void DemoShell::DrawCircle(int x, int y, int radius, int brush, int pen) {

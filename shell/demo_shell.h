@@ -122,6 +122,8 @@ class DemoShell : public DialogHost {
     void OnInitDialog() override;
     void OnCommand(int id) override;
     void OnPaint(bool minimized, const Rect& area) override;
+    // The banner, which PaintOver draws.
+    std::vector<std::pair<TextFont, std::string>> StartTexts() const override;
     void OnMinimize() override {}
     void OnAboutEntry() override;
     void OnClosing() override;
@@ -213,8 +215,10 @@ class DemoShell : public DialogHost {
     // a frame of an animation). Like DrawCircle it names nothing in the trace: its caller does.
     void DrawTexts(const std::vector<std::pair<Point, std::string>>& texts, int colour,
                    const TextStyle& style);
-    // Centred on x, top at y, "Times New Roman" of the program's label height, transparent.
+    // Centred on x, top at y, in LabelFont(), transparent.
     void DrawLabel(int x, int y, const std::string& text, int colour);
+    // "Times New Roman" of the program's label height.
+    TextFont LabelFont() const { return {"Times New Roman", config_.labelHeight}; }
     void DrawCircle(int x, int y, int radius, int brush, int pen);
     void DrawRectangle(int l, int t, int r, int b, int pen, std::optional<int> brush);
     void FillPolygon(const std::vector<Point>& pts, int colour);

@@ -182,6 +182,9 @@ class DialogHost {
     virtual void OnCommand(int id) = 0;
     // `area` is the part of the client area being painted.
     virtual void OnPaint(bool minimized, const Rect& area) = 0;
+    // The texts that set-up and the first paint draw, in their fonts: the platform may
+    // prepare them while it builds the dialog.
+    virtual std::vector<std::pair<TextFont, std::string>> StartTexts() const { return {}; }
     // The window is about to be minimized (the platform's minimize command).
     virtual void OnMinimize() = 0;
     // The About entry of the window menu.

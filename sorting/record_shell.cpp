@@ -79,6 +79,12 @@ void RecordShell::AfterInit() {
     EnableModeButton(false);
 }
 
+std::vector<std::pair<TextFont, std::string>> RecordShell::StartTexts() const {
+    auto texts = DemoShell::StartTexts();
+    for (const std::string& label : program_.legendLabels) texts.emplace_back(LabelFont(), label);
+    return texts;
+}
+
 void RecordShell::BeginRun() {
     EnableRunButtons(false);
     EnableModeButton(true);

@@ -107,8 +107,11 @@ class RecordShell : public DemoShell {
   protected:
     // Disables "下一步" and the mode button until a run starts.
     void AfterInit() override;
+    // The banner and the legend.
+    std::vector<std::pair<TextFont, std::string>> StartTexts() const override;
     // The legend and the frame where a paint reaches them.
     void PaintLegend(const Rect& area);
+
 
   private:
     RecordProgram program_;

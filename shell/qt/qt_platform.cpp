@@ -51,6 +51,9 @@ QString Q(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// The helper drawing the picture the first paint shows: the paint that follows shows it all.
+thread_local bool g_startPicture = false;
+
 bool OnGuiThread() {
     return QThread::currentThread() == QCoreApplication::instance()->thread();
 }
@@ -339,7 +342,8 @@ void QtMainWindow::paintEvent(QPaintEvent* e) {
         QPainter p(this);
         // The parts of a region, not its bounding rectangle: a redrawn tree asks for many
         // small areas spread over the drawing area.
-        for (const QRect& r : e->region()) platform_.PaintCanvas(p, r, isMinimized());
+        const bool overDrawn = platform_.StartPictureShown();
+        for (const QRect& r : e->region()) platform_.PaintCanvas(p, r, isMinimized(), overDrawn);
     }
     if (painted_) return;
     painted_ = true;
@@ -485,6 +489,8 @@ void QtMainWindow::done(int result) {
 QtPlatform::QtPlatform() = default;
 
 QtPlatform::~QtPlatform() {
+    AwaitStartPicture();
+    if (startHelper_.valid()) startHelper_.wait();
     delete window_;
 }
 
@@ -533,15 +539,7 @@ QFont QtPlatform::DialogFont(const DialogTemplate& tpl) const {
 
 void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background) {
     host_ = &host;
-    // The canvas is filled while the window is built and mapped, which waits on the X server
-    // a good part of the time: the available area holds any client area the window gets.
-    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
-    std::future<QImage> blank = std::async(std::launch::async | std::launch::deferred,
-                                           [room, colour = ToQColor(background)] {
-                                               QImage image(room, QImage::Format_RGB32);
-                                               image.fill(colour);
-                                               return image;
-                                           });
+    std::future<QImage> blank = BeginStartPicture(host, background);
     window_ = new QtMainWindow(*this, host);
     window_->setObjectName(QString::number(tpl.id));
     window_->setWindowTitle(Q(tpl.caption));
@@ -661,6 +659,7 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
     }
     host.OnInitDialog();
     initialized_ = true;
+    EndStartPicture(!endBeforeExec_);
 
     // A list is named by the caption just above it, and the name follows the caption.
     for (const auto& [id, list] : widgets_) {
@@ -735,6 +734,8 @@ void QtPlatform::Post(std::function<void()> fn) {
 // ----- canvas -------------------------------------------------------------------------------
 
 void QtPlatform::Dirty(const QRect& r) {
+    ++draws_;
+    if (g_startPicture) return;
     // What the paint in progress draws itself (the legend and the banner, the same pixels
     // every time) needs no further update.
     if (inPaint_ && OnGuiThread()) return;
@@ -766,8 +767,101 @@ void QtPlatform::Dirty(const QRect& r) {
     }
 }
 
-void QtPlatform::PaintCanvas(QPainter& p, const QRect& area, bool minimized) {
-    if (initialized_ && host_ && !closing_) {
+std::future<QImage> QtPlatform::BeginStartPicture(const DialogHost& host, Rgb background) {
+    // The available area holds any client area the window gets.
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const QColor colour = ToQColor(background);
+    std::promise<QImage> blank;
+    std::future<QImage> filled = blank.get_future();
+    try {
+        setUpDrawing_ = true;
+        std::promise<std::optional<std::uint64_t>> done;
+        startPicture_ = done.get_future();
+        startHelper_ = std::async(
+            std::launch::async, [this, room, colour, blank = std::move(blank),
+                                 done = std::move(done), texts = host.StartTexts()]() mutable {
+                g_startPicture = true;
+                QImage image(room, QImage::Format_RGB32);
+                image.fill(colour);
+                blank.set_value(std::move(image));
+                // Laid out and drawn once, so that the fonts are loaded and the glyphs made.
+                for (const auto& [font, text] : texts) {
+                    const LaidOutText& t = LayOut(font, text);
+                    QImage scratch(std::max(1, t.width), std::max(1, t.height),
+                                   QImage::Format_RGB32);
+                    QPainter p(&scratch);
+                    p.setFont(t.font);
+                    p.drawStaticText(0, 0, t.text);
+                }
+                // Ready before the thread's own fonts and texts are released.
+                done.set_value(RunSetUpDrawing());
+            });
+    } catch (const std::system_error&) {
+        // No thread to spare: the canvas is filled here, and set-up and paint draw as ever.
+        setUpDrawing_ = false;
+        startPicture_ = {};
+        std::promise<QImage> here;
+        QImage image(room, QImage::Format_RGB32);
+        image.fill(colour);
+        here.set_value(std::move(image));
+        filled = here.get_future();
+    }
+    return filled;
+}
+
+std::optional<std::uint64_t> QtPlatform::RunSetUpDrawing() {
+    std::unique_lock lk(startPictureMu_);
+    for (;;) {
+        setUpDrawn_.wait(lk, [this] { return !setUpJobs_.empty() || setUpEnd_; });
+        if (setUpJobs_.empty()) break;
+        const std::function<void()> job = std::move(setUpJobs_.front());
+        setUpJobs_.pop_front();
+        lk.unlock();
+        job();
+        lk.lock();
+    }
+    if (!*setUpEnd_) return std::nullopt;
+    lk.unlock();
+    host_->OnPaint(false, {0, 0, client_.w, client_.h});
+    return draws_.load();
+}
+
+bool QtPlatform::DrawnBySetUpHelper(std::function<void()> draw) {
+    if (!OnGuiThread()) return false;
+    std::lock_guard lk(startPictureMu_);
+    if (!setUpDrawing_ || setUpEnd_) return false;
+    setUpJobs_.push_back(std::move(draw));
+    setUpDrawn_.notify_all();
+    return true;
+}
+
+void QtPlatform::EndStartPicture(bool draw) {
+    std::lock_guard lk(startPictureMu_);
+    if (setUpEnd_) return;
+    setUpEnd_ = draw;
+    setUpDrawn_.notify_all();
+}
+
+void QtPlatform::AwaitStartPicture() {
+    EndStartPicture(false);  // set-up has not got to its end: the helper draws no more
+    std::lock_guard lk(awaitMu_);
+    if (!startPicture_.valid()) return;
+    const std::optional<std::uint64_t> drawn = startPicture_.get();
+    std::lock_guard state(startPictureMu_);
+    startDraws_ = drawn;
+}
+
+bool QtPlatform::StartPictureShown() {
+    // A paint during set-up (behind a dialog it opened) shows what set-up has drawn so far.
+    AwaitStartPicture();
+    std::lock_guard lk(startPictureMu_);
+    const bool fresh = initialized_ && startDraws_ && *startDraws_ == draws_.load();
+    if (initialized_) startDraws_.reset();
+    return fresh;
+}
+
+void QtPlatform::PaintCanvas(QPainter& p, const QRect& area, bool minimized, bool overDrawn) {
+    if (initialized_ && host_ && !closing_ && !overDrawn) {
         inPaint_ = true;
         host_->OnPaint(minimized, {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
         inPaint_ = false;
@@ -799,18 +893,21 @@ const QtPlatform::LaidOutText& QtPlatform::LayOut(const TextFont& font, std::str
 }
 
 Rgb QtPlatform::CanvasPixel(int x, int y) {
+    AwaitStartPicture();
     std::lock_guard lk(canvasMu_);
     if (!canvas_.valid(x, y)) return 0;
     return canvas_.pixel(x, y) & 0xFFFFFF;
 }
 
 QImage QtPlatform::CanvasCopy() {
+    AwaitStartPicture();
     std::lock_guard lk(canvasMu_);
     return canvas_.copy();
 }
 
 void QtPlatform::Ellipse(int l, int t, int r, int b, Rgb pen, std::optional<Rgb> brush) {
     if (closing_) return;
+    if (DrawnBySetUpHelper([=, this] { Ellipse(l, t, r, b, pen, brush); })) return;
     {
         std::lock_guard lk(canvasMu_);
         QPainter p(&canvas_);
@@ -823,6 +920,7 @@ void QtPlatform::Ellipse(int l, int t, int r, int b, Rgb pen, std::optional<Rgb>
 
 void QtPlatform::Rectangle(int l, int t, int r, int b, Rgb pen, std::optional<Rgb> brush) {
     if (closing_) return;
+    if (DrawnBySetUpHelper([=, this] { Rectangle(l, t, r, b, pen, brush); })) return;
     {
         std::lock_guard lk(canvasMu_);
         QPainter p(&canvas_);
@@ -835,6 +933,7 @@ void QtPlatform::Rectangle(int l, int t, int r, int b, Rgb pen, std::optional<Rg
 
 void QtPlatform::Polygon(const std::vector<Point>& pts, Rgb pen, Rgb brush) {
     if (closing_ || pts.empty()) return;
+    if (DrawnBySetUpHelper([=, this] { Polygon(pts, pen, brush); })) return;
     QPolygon poly;
     for (const Point& pt : pts) poly << QPoint(pt.x, pt.y);
     {
@@ -849,6 +948,7 @@ void QtPlatform::Polygon(const std::vector<Point>& pts, Rgb pen, Rgb brush) {
 
 void QtPlatform::Line(int x0, int y0, int x1, int y1, Rgb pen) {
     if (closing_) return;
+    if (DrawnBySetUpHelper([=, this] { Line(x0, y0, x1, y1, pen); })) return;
     const QRgb c = ToQColor(pen).rgb();
     QRect changed;  // edges are redrawn over themselves after every move: most pixels stay
     {
@@ -885,6 +985,10 @@ namespace {}  // namespace
 void QtPlatform::Text(int x, int y, std::string_view text, const TextFont& font, TextAlign align,
                       Rgb colour, std::optional<Rgb> background) {
     if (closing_) return;
+    if (DrawnBySetUpHelper([=, this, text = std::string(text)] {
+            Text(x, y, text, font, align, colour, background);
+        }))
+        return;
     QRect box;
     {
         std::lock_guard lk(canvasMu_);
@@ -905,6 +1009,7 @@ void QtPlatform::Text(int x, int y, std::string_view text, const TextFont& font,
 
 void QtPlatform::Texts(const std::vector<TextItem>& items) {
     if (closing_ || items.empty()) return;
+    if (DrawnBySetUpHelper([=, this] { Texts(items); })) return;
     // One painter and one update for the lot, each text laid out once for all the frames that
     // draw it again.
     QRect changed;
@@ -1243,6 +1348,7 @@ struct QtSnapshot : ScreenSnapshot {
 }  // namespace
 
 std::unique_ptr<ScreenSnapshot> QtPlatform::TakeSnapshot() {
+    AwaitStartPicture();
     auto snap = std::make_unique<QtSnapshot>();
     {
         std::lock_guard lk(canvasMu_);
@@ -1280,6 +1386,7 @@ std::unique_ptr<ScreenSnapshot> QtPlatform::TakeSnapshot() {
 }
 
 void QtPlatform::RestoreSnapshot(const ScreenSnapshot& snapshot) {
+    AwaitStartPicture();
     const auto& snap = dynamic_cast<const QtSnapshot&>(snapshot);
     {
         std::lock_guard lk(canvasMu_);
@@ -1349,6 +1456,7 @@ void QtPlatform::HoldPicture(bool hold) {
 }
 
 std::string QtPlatform::PicturePng(const Rect& area) {
+    AwaitStartPicture();
     const QRect r(area.l, area.t, area.r - area.l, area.b - area.t);
     QImage picture;
     if (OnGuiThread() && window_) {

@@ -11,9 +11,15 @@
 #include <QRegion>
 #include <QStaticText>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -68,8 +74,9 @@ class QtPlatform : public Platform {
     // A pixel of the canvas, in client coordinates.
     Rgb CanvasPixel(int x, int y);
     QImage CanvasCopy();
-    // Paints the canvas (and the shell's legend and banner) onto a painter.
-    void PaintCanvas(QPainter& p, const QRect& area, bool minimized);
+    // Paints `area` of the canvas; the host draws over it first unless `overDrawn` says that
+    // the canvas already holds that drawing.
+    void PaintCanvas(QPainter& p, const QRect& area, bool minimized, bool overDrawn);
 
     // --- Platform ---------------------------------------------------------------------------
     void RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background) override;
@@ -182,6 +189,36 @@ class QtPlatform : public Platform {
     using TextCache = std::map<std::tuple<std::string, int, std::string>, LaidOutText>;
     const LaidOutText& LayOut(const TextFont& font, std::string_view text);
     TextCache guiTexts_;  // the GUI thread's
+
+    // The first picture is made on a helper while the window is built and mapped (which
+    // waits on the X server a good part of the time). The helper fills the canvas and
+    // prepares the texts the host's paint draws: the first text drawn in a font costs a
+    // thread several milliseconds. It then does the drawing that set-up asks for on the GUI
+    // thread, in order, and at the end of set-up draws what the paint draws over the canvas.
+    // The first paint then shows the canvas as it is, unless something has drawn since.
+    // Begin returns the filled canvas to come.
+    std::future<QImage> BeginStartPicture(const DialogHost& host, Rgb background);
+    std::optional<std::uint64_t> RunSetUpDrawing();  // the helper's part after the fonts
+    // A drawing of set-up on the GUI thread, given to the helper; false if it is to be
+    // drawn here and now.
+    bool DrawnBySetUpHelper(std::function<void()> draw);
+    // Set-up has ended; `draw` whether the helper is to draw the paint's part.
+    void EndStartPicture(bool draw);
+    // Waits for the helper to end (from any thread but the helper); during set-up this ends
+    // the helper's drawing, and what set-up draws from then on is drawn on the GUI thread.
+    void AwaitStartPicture();
+    // Whether the canvas still holds the start picture as drawn; true once at most.
+    bool StartPictureShown();
+    std::mutex startPictureMu_;
+    std::condition_variable setUpDrawn_;
+    std::deque<std::function<void()>> setUpJobs_;
+    bool setUpDrawing_ = false;     // the helper takes set-up's drawing
+    std::optional<bool> setUpEnd_;  // set-up has ended, and whether to draw the paint's part
+    std::mutex awaitMu_;
+    std::future<void> startHelper_;
+    std::future<std::optional<std::uint64_t>> startPicture_;
+    std::optional<std::uint64_t> startDraws_;  // the drawing count when it was finished
+    std::atomic<std::uint64_t> draws_{0};      // drawings into the canvas so far
 
     std::mutex canvasMu_;
     QImage canvas_;

@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 
+#include "corvane/corvane_dlg.h"
 #include "pellam/pellam_dlg.h"
 #include "rindle/rindle_dlg.h"
 #include "tests/gui/gui_support.h"
@@ -271,6 +272,58 @@ TEST(WindowGui, FirstFrameIsTheFinishedDialog) {
               MakeRgb(0, 128, 255));
     platform.MainWindow()->reject();
     dlg.reset();
+}
+
+// The first paint takes what a paint draws over the canvas (banner, legend) from a picture
+// made while the window was built. Whatever happened before it, the canvas it shows holds all
+// that a paint draws: another paint of the whole area changes no pixel.
+struct FirstPicture {
+    const char* program;
+    std::function<std::unique_ptr<DemoShell>(Platform&)> make;
+    bool legend;           // the program has the records' legend
+    bool drawnBeforePaint;  // something draws over the banner between set-up and that paint
+};
+
+TEST(WindowGui, FirstPaintShowsAllThatAPaintDraws) {
+    const auto rindle = [](Platform& p) { return std::make_unique<rindle::CRindleDlg>(p); };
+    const std::vector<FirstPicture> cases = {
+        {"Rindle", rindle, true, false},
+        {"Pellam", [](Platform& p) { return std::make_unique<pellam::CPellamDlg>(p); }, true,
+         false},
+        {"Corvane", [](Platform& p) { return std::make_unique<corvane::CCorvaneDlg>(p); },
+         false, false},
+        {"Rindle", rindle, true, true},
+    };
+    constexpr Rgb kGreen = MakeRgb(0, 255, 0);
+    for (const FirstPicture& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + (c.drawnBeforePaint ? ", drawn over first" : ""));
+        QtPlatform platform;
+        std::unique_ptr<DemoShell> dlg = c.make(platform);
+        platform.OpenMainDialog(dlg->Config().mainDialog, *dlg, dlg->Background());
+        const Geometry& g = dlg->Geo();
+        const int bannerY = g.ClientHeight - 20;  // the middle of the banner's line
+        if (c.drawnBeforePaint) {
+            platform.CanvasPixel(0, 0);  // the picture of set-up is finished
+            platform.Rectangle(0, bannerY - 12, g.ClientWidth, bannerY + 12, kGreen, kGreen);
+            ASSERT_EQ(platform.CanvasPixel(g.AreaWidth / 2, bannerY), kGreen);
+        }
+        FirstPaintWatch watch(platform);
+        ASSERT_TRUE(PumpUntil("the first paint", [&] { return watch.seen; }));
+        Drain();
+        const QImage first = platform.CanvasCopy();
+        dlg->OnPaint(false, {0, 0, g.ClientWidth, g.ClientHeight});
+        EXPECT_TRUE(platform.CanvasCopy() == first) << "a paint drew what the first did not";
+        int banner = 0;  // the banner's pixels on its line
+        for (int x = 0; x < g.AreaWidth; ++x)
+            banner += first.pixel(x, bannerY) != first.pixel(0, bannerY);
+        EXPECT_GT(banner, 20);
+        if (c.legend) {
+            EXPECT_EQ(platform.CanvasPixel(g.AreaWidth / 25 + 10, g.AreaHeight / 33 + 10),
+                      MakeRgb(0, 128, 255));
+        }
+        platform.MainWindow()->reject();
+        dlg.reset();
+    }
 }
 
 constexpr int kReadablePixels = 12;  // 9 points, an ordinary dialog's text
