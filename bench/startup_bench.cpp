@@ -1,11 +1,13 @@
 // From start to the first paint of a program's set-up dialog: in this process (the dialog
 // built, shown and painted), and as real process starts of the four programs on the X11
 // platform under an Xvfb server of 1024 x 768, beside the same start of a bare Qt window with
-// the same kinds of controls and Chinese text (bench_bare_window), so that the programs'
-// start is read against Qt's own. A started program tells when its first frame went to the
+// the kinds and number of controls and the Chinese text of the program's dialog
+// (bench_bare_window in the program's shape), so that the programs' start is read against
+// Qt's own. A started program tells when its first frame went to the
 // screen: with DEMO_FIRST_PAINT_STAMP set it prints the monotonic clock then, and does
 // nothing else differently. DEMO_START_RUNS sets how many starts of each a ratio takes its
-// medians from (20 by default; a start varies by some 15% on a busy machine).
+// medians from (40 by default: a start varies by some 15% on a busy machine, and the ratio of
+// the medians of 20 by some 5% from one session to the next).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -182,7 +184,7 @@ struct Start {
 };
 
 // Starts `program` on the X server and waits for its first painted frame.
-Start StartToFirstPaint(const std::string& program) {
+Start StartToFirstPaint(const std::vector<std::string>& command) {
     Start s;
     const std::string& display = XDisplay();
     if (display.empty()) {
@@ -197,7 +199,7 @@ Start StartToFirstPaint(const std::string& program) {
     const std::string errFile = bench::ScratchDir() + "/start-stderr.txt";
     const auto t0 = Clock::now();
     const pid_t pid =
-        Spawn({program}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display, "DEMO_FIRST_PAINT_STAMP=1"},
+        Spawn(command, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display, "DEMO_FIRST_PAINT_STAMP=1"},
               fds[1], errFile);
     close(fds[1]);
     const std::string line =
@@ -213,7 +215,7 @@ Start StartToFirstPaint(const std::string& program) {
         std::ifstream err(errFile);
         std::ostringstream text;
         text << err.rdbuf();
-        s.failure = program + " showed no first paint: " + text.str();
+        s.failure = command[0] + " showed no first paint: " + text.str();
     }
     if (pid > 0) Stop(pid);
     return s;
@@ -230,11 +232,13 @@ double Median(std::vector<double> v) {
 
 const char* const kStarted[] = {"rindle", "pellam", "match", "corvane", "bench_bare_window"};
 constexpr int kPrograms = 4;  // the started programs before the bare window
+// The bare window's shape beside each program.
+const char* const kBareShape[] = {"records", "records", "match", "corvane"};
 
 int StartRuns() {
     const char* runs = std::getenv("DEMO_START_RUNS");
     const int n = runs ? std::atoi(runs) : 0;
-    return n > 0 ? n : 20;
+    return n > 0 ? n : 40;
 }
 
 // One program's start on X11: exec to the end of its first paint, and its resident memory.
@@ -246,7 +250,7 @@ void BM_X11StartToFirstPaint(benchmark::State& state) {
     }
     std::vector<double> rss;
     for (auto _ : state) {
-        const Start s = StartToFirstPaint(program);
+        const Start s = StartToFirstPaint({program});
         if (s.seconds < 0) {
             std::cerr << s.failure << "\n";
             state.SkipWithError("no first paint");
@@ -264,25 +268,26 @@ BENCHMARK(BM_X11StartToFirstPaint)
     ->UseManualTime()
     ->Iterations(10);
 
-// A program's start against the bare Qt window's, started in turn (in alternating order, so
-// that both meet the same load): the ratio of their medians.
+// A program's start against the bare Qt window's in its shape, started in turn (in
+// alternating order, so that both meet the same load): the ratio of their medians.
 void BM_X11StartRatioToBareQt(benchmark::State& state) {
     const std::string program = ProgramPath(kStarted[state.range(0)]);
-    const std::string bare = ProgramPath("bench_bare_window");
-    if (!std::filesystem::exists(program) || !std::filesystem::exists(bare)) {
+    const std::vector<std::string> bare = {ProgramPath("bench_bare_window"),
+                                           kBareShape[state.range(0)]};
+    if (!std::filesystem::exists(program) || !std::filesystem::exists(bare[0])) {
         state.SkipWithError("the programs are not built next to demo_bench");
         return;
     }
-    std::vector<double> ours, qt;
+    std::vector<double> ours, qt, pairs;
     bool programFirst = true;
     for (auto _ : state) {
         Start a, b;
         if (programFirst) {
-            a = StartToFirstPaint(program);
+            a = StartToFirstPaint({program});
             b = StartToFirstPaint(bare);
         } else {
             b = StartToFirstPaint(bare);
-            a = StartToFirstPaint(program);
+            a = StartToFirstPaint({program});
         }
         programFirst = !programFirst;
         if (a.seconds < 0 || b.seconds < 0) {
@@ -293,10 +298,13 @@ void BM_X11StartRatioToBareQt(benchmark::State& state) {
         state.SetIterationTime(a.seconds);
         ours.push_back(a.seconds);
         qt.push_back(b.seconds);
+        pairs.push_back(a.seconds / b.seconds);
     }
     state.counters["program_ms"] = Median(ours) * 1000;
     state.counters["bare_qt_ms"] = Median(qt) * 1000;
     state.counters["ratio"] = Median(ours) / Median(qt);
+    // Each start against the bare one beside it, which met the same load.
+    state.counters["paired_ratio"] = Median(pairs);
     state.SetLabel(kStarted[state.range(0)]);
 }
 BENCHMARK(BM_X11StartRatioToBareQt)
