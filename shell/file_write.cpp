@@ -77,17 +77,12 @@ void ReplacingFile::Write(std::string_view bytes) {
 
 bool ReplacingFile::Commit() {
     if (fd_ < 0) return false;
-    const int fd = fd_;
+    const bool closed = ::close(fd_) == 0;
     fd_ = -1;
-    const bool written = !failed_ && ::close(fd) == 0;
-    if (!written || ::rename(temp_.c_str(), target_.c_str()) != 0) {
-        if (failed_) ::close(fd);
-        ::unlink(temp_.c_str());
-        temp_.clear();
-        return false;
-    }
+    const bool ok = !failed_ && closed && ::rename(temp_.c_str(), target_.c_str()) == 0;
+    if (!ok) ::unlink(temp_.c_str());
     temp_.clear();
-    return true;
+    return ok;
 }
 
 bool WriteWholeFile(const std::string& name, std::string_view bytes) {

@@ -22,10 +22,8 @@ class RunControl {
     // Manual pacing point: wait until the gate is open, then close it. Returns early once
     // stopped, or once the pass `pass` is over (a new pass began).
     void WaitGate(long pass);
-    void WaitGate() { WaitGate(Pass()); }
     // Automatic pacing point or frame pause. Returns early as WaitGate does.
     void Sleep(int ms, long pass);
-    void Sleep(int ms) { Sleep(ms, Pass()); }
     // Closing: every present and future wait returns at once.
     void Stop();
     bool Stopped() const { return stopped_.load(); }

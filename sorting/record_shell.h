@@ -112,7 +112,6 @@ class RecordShell : public DemoShell {
     // The legend and the frame where a paint reaches them.
     void PaintLegend(const Rect& area);
 
-
   private:
     RecordProgram program_;
     CColorListCtrl list_;

@@ -5,10 +5,9 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "shell/fake/fake_platform.h"
+#include "shell/file_read.h"
 #include "tests/support/fake_screen.h"
 #include "tests/support/run_folder.h"
 #include "tests/support/step_shell.h"
@@ -163,13 +162,6 @@ TEST(StepMenu, EntriesAreEnabledWhereTheyCanBeUsed) {
                                               {DemoShell::kMenuSavePicture, true}}));
 }
 
-std::string ReadAll(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 // The picture of the moment, to the name the user gives; the suggested name is the program's
 // and the time, in the folder the program started in. A run is not disturbed.
 TEST(SavePicture, SavesThePictureAsItStandsAndKeepsTheRunWhereItIs) {
@@ -179,7 +171,7 @@ TEST(SavePicture, SavesThePictureAsItStandsAndKeepsTheRunWhereItIs) {
     const std::filesystem::path out = s.folder.Path() / "bild.png";
     s.fake.ScriptFile(out.string());
     s.shell.OnMenuEntry(DemoShell::kMenuSavePicture);
-    EXPECT_EQ(ReadAll(out), want);
+    EXPECT_EQ(ReadFileBounded(out.string(), 1 << 20).bytes, want);
     ASSERT_EQ(s.fake.SaveDialogs().size(), 1u);
     const std::string suggested = s.fake.SaveDialogs()[0];
     // "<start folder>/Generic 2026-12-20 14-35-12.png"
