@@ -195,14 +195,14 @@ std::string FakePlatform::PicturePng(const Rect& area) {
 }
 
 std::optional<std::string> FakePlatform::SaveFileDialog(
-    std::string_view, const std::string& defaultPath,
-    const std::vector<std::pair<std::string, std::string>>&) {
-    std::lock_guard lk(mu_);
-    saveDialogs_.push_back(defaultPath);
-    if (files_.empty()) return std::nullopt;
-    auto answer = files_.front();
-    files_.pop_front();
-    return answer;
+    std::string_view title, const std::string& defaultPath,
+    const std::vector<std::pair<std::string, std::string>>& filters) {
+    {
+        std::lock_guard lk(mu_);
+        saveDialogs_.push_back(defaultPath);
+    }
+    // Answered from the same script as the open dialogs.
+    return OpenFileDialog(title, filters);
 }
 
 std::vector<TraceEvent> FakePlatform::Drawing() const {

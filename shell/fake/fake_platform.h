@@ -61,8 +61,8 @@ class FakePlatform : public Platform {
     std::vector<FakeModeless> BoxesOpened() const;
     bool Closed() const;
     void SetTrace(bool on) { tracing_ = on; }
-    // The drawing as it stands: the primitives drawn since the program began, less those a
-    // restored snapshot took back.
+    // The drawing as it stands: the primitives drawn since the program began (while tracing),
+    // less those a restored snapshot took back.
     std::vector<TraceEvent> Drawing() const;
     // Every control as it stands, by id.
     std::map<int, FakeControl> Controls() const;

@@ -770,41 +770,38 @@ void QtPlatform::Dirty(const QRect& r) {
 std::future<QImage> QtPlatform::BeginStartPicture(const DialogHost& host, Rgb background) {
     // The available area holds any client area the window gets.
     const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
-    const QColor colour = ToQColor(background);
+    const auto fill = [room, colour = ToQColor(background)] {
+        QImage image(room, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    };
     std::promise<QImage> blank;
     std::future<QImage> filled = blank.get_future();
     try {
         setUpDrawing_ = true;
         std::promise<std::optional<std::uint64_t>> done;
         startPicture_ = done.get_future();
-        startHelper_ = std::async(
-            std::launch::async, [this, room, colour, blank = std::move(blank),
-                                 done = std::move(done), texts = host.StartTexts()]() mutable {
-                g_startPicture = true;
-                QImage image(room, QImage::Format_RGB32);
-                image.fill(colour);
-                blank.set_value(std::move(image));
-                // Laid out and drawn once, so that the fonts are loaded and the glyphs made.
-                for (const auto& [font, text] : texts) {
-                    const LaidOutText& t = LayOut(font, text);
-                    QImage scratch(std::max(1, t.width), std::max(1, t.height),
-                                   QImage::Format_RGB32);
-                    QPainter p(&scratch);
-                    p.setFont(t.font);
-                    p.drawStaticText(0, 0, t.text);
-                }
-                // Ready before the thread's own fonts and texts are released.
-                done.set_value(RunSetUpDrawing());
-            });
+        startHelper_ = std::async(std::launch::async, [this, fill, blank = std::move(blank),
+                                                       done = std::move(done),
+                                                       texts = host.StartTexts()]() mutable {
+            g_startPicture = true;
+            blank.set_value(fill());
+            // Laid out and drawn once, so that the fonts are loaded and the glyphs made.
+            for (const auto& [font, text] : texts) {
+                const LaidOutText& t = LayOut(font, text);
+                QImage scratch(std::max(1, t.width), std::max(1, t.height), QImage::Format_RGB32);
+                QPainter p(&scratch);
+                p.setFont(t.font);
+                p.drawStaticText(0, 0, t.text);
+            }
+            // Ready before the thread's own fonts and texts are released.
+            done.set_value(RunSetUpDrawing());
+        });
     } catch (const std::system_error&) {
         // No thread to spare: the canvas is filled here, and set-up and paint draw as ever.
         setUpDrawing_ = false;
         startPicture_ = {};
-        std::promise<QImage> here;
-        QImage image(room, QImage::Format_RGB32);
-        image.fill(colour);
-        here.set_value(std::move(image));
-        filled = here.get_future();
+        filled = std::async(std::launch::deferred, fill);
     }
     return filled;
 }
@@ -980,31 +977,9 @@ void QtPlatform::Line(int x0, int y0, int x1, int y1, Rgb pen) {
     if (!changed.isEmpty()) Dirty(changed);
 }
 
-namespace {}  // namespace
-
 void QtPlatform::Text(int x, int y, std::string_view text, const TextFont& font, TextAlign align,
                       Rgb colour, std::optional<Rgb> background) {
-    if (closing_) return;
-    if (DrawnBySetUpHelper([=, this, text = std::string(text)] {
-            Text(x, y, text, font, align, colour, background);
-        }))
-        return;
-    QRect box;
-    {
-        std::lock_guard lk(canvasMu_);
-        const LaidOutText& t = LayOut(font, text);
-        const int w = t.width;
-        const int left = align == TextAlign::Left     ? x
-                         : align == TextAlign::Centre ? x - w / 2
-                                                      : x - w;
-        box = QRect(left, y, w, t.height);
-        QPainter p(&canvas_);
-        if (background) p.fillRect(box, ToQColor(*background));
-        p.setFont(t.font);
-        p.setPen(ToQColor(colour));
-        p.drawStaticText(QPoint(box.left(), y), t.text);
-    }
-    Dirty(box.adjusted(-2, -1, 2, 1));
+    Texts({TextItem{x, y, std::string(text), font, align, colour, background}});
 }
 
 void QtPlatform::Texts(const std::vector<TextItem>& items) {
