@@ -134,6 +134,8 @@ class CCorvaneDlg : public demo::DemoShell {
     // again from its start and must find every file as it was then, also one the run has
     // replaced since: a big file or an output named like a small file.
     RecordsRead ReadRunFile(const std::string& path, size_t maxRecords, size_t maxBytes);
+    // Inserts rec as row `row` of Lists[list]: its key, then its otherinfo.
+    void InsertRecordRow(int list, int row, const Record& rec);
     // Reads row 0 of Lists[list] into rec and marks it red; false when the list has no rows.
     bool TakeFirstRow(int list, Record& rec);
     // Appends rec as the last row of Lists[list], then to the file.
