@@ -141,10 +141,10 @@ class CCorvaneDlg : public demo::DemoShell {
     // Appends rec as the last row of Lists[list], then to the file.
     void WriteRecord(RunFile& file, const Record& rec, int list);
     void DrawMovingRecord(int x, int y, int key, int otherinfo, int fill, int outline);
-    // Ten frames from the start towards the end; nothing stays drawn.
     // The trace event of a record's move: the operation, its ends and what it carries.
     static demo::TraceEvent MoveEvent(const char* op, int x0, int y0, int x1, int y1, int key,
                                       int otherinfo);
+    // Ten frames from the start towards the end; nothing stays drawn.
     void MoveRecord(int x0, int y0, int x1, int y1, int key, int otherinfo);
     // The drawing region right of list 1001, in the face colour.
     void EraseDrawingArea();
