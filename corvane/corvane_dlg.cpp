@@ -312,11 +312,8 @@ void CCorvaneDlg::LoadBigFile() {
         return;
     }
     if (read.status != RecordsRead::Status::Ok) return;  // unreadable: nothing is loaded
-    for (size_t i = 0; i < read.records.size(); ++i) {
-        const int row = static_cast<int>(i);
-        big.InsertItem(row, Format("%d", read.records[i].key));
-        big.SetItemText(row, 1, Format("%d", read.records[i].otherinfo));
-    }
+    for (size_t i = 0; i < read.records.size(); ++i)
+        InsertRecordRow(kBigList, static_cast<int>(i), read.records[i]);
 }
 
 RecordsRead CCorvaneDlg::ReadRunFile(const std::string& path, size_t maxRecords, size_t maxBytes) {
@@ -325,6 +322,12 @@ RecordsRead CCorvaneDlg::ReadRunFile(const std::string& path, size_t maxRecords,
     if (it == runReads_.end())
         it = runReads_.emplace(path, ReadRecordsFile(path, maxRecords, maxBytes)).first;
     return it->second;
+}
+
+void CCorvaneDlg::InsertRecordRow(int list, int row, const Record& rec) {
+    demo::CColorListCtrl& l = Lists[static_cast<size_t>(list)];
+    l.InsertItem(row, Format("%d", rec.key));
+    l.SetItemText(row, 1, Format("%d", rec.otherinfo));
 }
 
 bool CCorvaneDlg::TakeFirstRow(int list, Record& rec) {
@@ -337,10 +340,7 @@ bool CCorvaneDlg::TakeFirstRow(int list, Record& rec) {
 }
 
 void CCorvaneDlg::WriteRecord(RunFile& file, const Record& rec, int list) {
-    demo::CColorListCtrl& l = Lists[static_cast<size_t>(list)];
-    const int row = l.GetItemCount();
-    l.InsertItem(row, Format("%d", rec.key));
-    l.SetItemText(row, 1, Format("%d", rec.otherinfo));
+    InsertRecordRow(list, Lists[static_cast<size_t>(list)].GetItemCount(), rec);
     // Nothing reaches the file once the program is closing.
     if (Halted()) return;
     file.Print(rec);

@@ -134,15 +134,17 @@ class CCorvaneDlg : public demo::DemoShell {
     // again from its start and must find every file as it was then, also one the run has
     // replaced since: a big file or an output named like a small file.
     RecordsRead ReadRunFile(const std::string& path, size_t maxRecords, size_t maxBytes);
+    // Inserts rec as row `row` of Lists[list]: its key, then its otherinfo.
+    void InsertRecordRow(int list, int row, const Record& rec);
     // Reads row 0 of Lists[list] into rec and marks it red; false when the list has no rows.
     bool TakeFirstRow(int list, Record& rec);
     // Appends rec as the last row of Lists[list], then to the file.
     void WriteRecord(RunFile& file, const Record& rec, int list);
     void DrawMovingRecord(int x, int y, int key, int otherinfo, int fill, int outline);
-    // Ten frames from the start towards the end; nothing stays drawn.
     // The trace event of a record's move: the operation, its ends and what it carries.
     static demo::TraceEvent MoveEvent(const char* op, int x0, int y0, int x1, int y1, int key,
                                       int otherinfo);
+    // Ten frames from the start towards the end; nothing stays drawn.
     void MoveRecord(int x0, int y0, int x1, int y1, int key, int otherinfo);
     // The drawing region right of list 1001, in the face colour.
     void EraseDrawingArea();

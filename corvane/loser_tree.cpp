@@ -78,12 +78,8 @@ void MakeOneBigFile(CCorvaneDlg& d, int k) {
             return;
         }
         d.ShowControl(kListIds[i], true);
-        demo::CColorListCtrl& list = d.Lists[static_cast<size_t>(i)];
-        for (size_t p = 0; p < read.records.size(); ++p) {
-            const int row = static_cast<int>(p);
-            list.InsertItem(row, Format("%d", read.records[p].key));
-            list.SetItemText(row, 1, Format("%d", read.records[p].otherinfo));
-        }
+        for (size_t p = 0; p < read.records.size(); ++p)
+            d.InsertRecordRow(i, static_cast<int>(p), read.records[p]);
         s.Wait();
         s.Line(8);
         s.Wait();

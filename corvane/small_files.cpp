@@ -81,8 +81,7 @@ void MakeSmallFile(CCorvaneDlg& d, int N, int& k) {
                              rec.key, rec.otherinfo);
                 s.Big().SetRowColor(0, kBlack);
                 s.Big().DeleteItem(0);
-                s.M().InsertItem(rows, Format("%d", rec.key));
-                s.M().SetItemText(rows, 1, Format("%d", rec.otherinfo));
+                d.InsertRecordRow(0, rows, rec);
                 s.M().SetRowColor(rows, kTakenRow);
                 s.Wait();
                 s.M().SetRowColor(s.M().GetItemCount() - 1, kBlack);

@@ -44,11 +44,22 @@ int ColourIndex(const demo::DemoShell& shell, std::optional<demo::Rgb> rgb) {
     return -1;
 }
 
+// The run's events, the drawing primitives only with --frames.
+void PrintEvents(const demo::FakePlatform& fake, bool frames) {
+    for (const demo::TraceEvent& e : fake.Events())
+        if (frames || !e.primitive) std::printf("%s\n", e.Json().c_str());
+}
+
+// The message boxes the user got, one msgbox line each.
+void PrintMessageBoxes(const demo::FakePlatform& fake) {
+    for (const std::string& b : fake.MessageBoxes())
+        std::printf("%s\n", demo::TraceEvent("msgbox").Str("text", b).Json().c_str());
+}
+
 // Prints the events, then the closing line with the final records and list rows.
 void Print(const demo::FakePlatform& fake, const demo::DemoShell& shell, const demo::SeqList& list,
            int listId, bool frames) {
-    for (const demo::TraceEvent& e : fake.Events())
-        if (frames || !e.primitive) std::printf("%s\n", e.Json().c_str());
+    PrintEvents(fake, frames);
     std::string keys, info, rows;
     for (int i = 1; i <= list.length; ++i) {
         const demo::Record& r = list.r[static_cast<size_t>(i)];
@@ -79,10 +90,8 @@ void Print(const demo::FakePlatform& fake, const demo::DemoShell& shell, const d
 bool Load(demo::FakePlatform& fake, const std::string& path, const std::function<void()>& read) {
     fake.ScriptFile(path);
     read();
-    const auto boxes = fake.MessageBoxes();
-    if (boxes.empty()) return true;
-    for (const auto& b : boxes)
-        std::printf("%s\n", demo::TraceEvent("msgbox").Str("text", b).Json().c_str());
+    if (fake.MessageBoxes().empty()) return true;
+    PrintMessageBoxes(fake);
     return false;
 }
 
@@ -157,8 +166,7 @@ int RunMatch(const Args& a, demo::Size client) {
     dlg.RunMainDialog();
     if (fake.Closed() || !fake.MessageBoxes().empty()) {
         // Refused input: the messages the user got, and the program's end if it came.
-        for (const auto& b : fake.MessageBoxes())
-            std::printf("%s\n", demo::TraceEvent("msgbox").Str("text", b).Json().c_str());
+        PrintMessageBoxes(fake);
         if (fake.Closed()) {
             std::printf("%s\n",
                         demo::TraceEvent("exit").Int("code", fake.ExitCode()).Json().c_str());
@@ -186,8 +194,7 @@ int RunMatch(const Args& a, demo::Size client) {
                                             : match::IDC_KMP_NEXTVAL;
     dlg.OnCommand(button);
     if (!dlg.WaitForRunEnd(600000)) return 3;
-    for (const demo::TraceEvent& e : fake.Events())
-        if (a.frames || !e.primitive) std::printf("%s\n", e.Json().c_str());
+    PrintEvents(fake, a.frames);
     // The closing line: both lists' values and row colours.
     const auto lists = [&](int id) {
         std::string values, colours;
@@ -216,15 +223,10 @@ void PrintFile(const std::string& name) {
     if (read.status != demo::FileRead::Status::Ok) return;
     std::istringstream in(read.bytes);
     std::string lines;
-    for (std::string line; std::getline(in, line);) {
-        std::string json = demo::TraceEvent("l").Str("l", line).Json();
-        json = json.substr(json.find(",\"l\":") + 5);
-        json.pop_back();
-        lines += (lines.empty() ? "" : ",") + json;
-    }
-    std::string head = demo::TraceEvent("file").Str("name", name).Json();
-    head.pop_back();
-    std::printf("%s,\"lines\":[%s]}\n", head.c_str(), lines.c_str());
+    for (std::string line; std::getline(in, line);)
+        lines += (lines.empty() ? "" : ",") + JsonString(line);
+    std::printf("{\"ev\":\"file\",\"name\":%s,\"lines\":[%s]}\n", JsonString(name).c_str(),
+                lines.c_str());
 }
 
 // Both runs, or one, in the current folder: dialog 129 answered with --N, the file dialog
@@ -251,8 +253,7 @@ int RunCorvane(const Args& a, demo::Size client) {
         if (!dlg.WaitForRunEnd(600000)) return 3;
         // N refused before a run began: its message is all there is.
         if (dlg.Run().PacingPoints() == 0) {
-            for (const std::string& b : fake.MessageBoxes())
-                std::printf("%s\n", demo::TraceEvent("msgbox").Str("text", b).Json().c_str());
+            PrintMessageBoxes(fake);
             return 1;
         }
     } else {
@@ -268,8 +269,7 @@ int RunCorvane(const Args& a, demo::Size client) {
         dlg.OnMakeOneBigFile();
         if (!dlg.WaitForRunEnd(600000)) return 3;
     }
-    for (const demo::TraceEvent& e : fake.Events())
-        if (a.frames || !e.primitive) std::printf("%s\n", e.Json().c_str());
+    PrintEvents(fake, a.frames);
     for (int i = 0; i < dlg.k; ++i) PrintFile(std::to_string(i));
     if (run != "small") PrintFile(out);
     return 0;

@@ -19,7 +19,7 @@
 #include "shell/fake/fake_platform.h"
 #include "shell/format.h"
 #include "tests/support/events.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/run_folder.h"
 
 namespace corvane::testing {
 
@@ -53,29 +53,15 @@ inline std::vector<std::string> FolderNames(const std::filesystem::path& dir) {
     return names;
 }
 
-// The temporary folder, current while the object lives, with text/ copied in.
-class WorkFolder {
+// The run folder (text/ copied in, current while the object lives), whose names it lists.
+class WorkFolder : public demo::testing::RunFolder {
   public:
-    WorkFolder() : old_(std::filesystem::current_path()) {
-        std::filesystem::copy(SourcePath("text"), dir_.Path() / "text",
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::current_path(dir_.Path());
-    }
-    ~WorkFolder() { std::filesystem::current_path(old_); }
-    const std::filesystem::path& Path() const { return dir_.Path(); }
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        return dir_.Write(name, bytes);
-    }
     // The folder's names other than text/.
     std::vector<std::string> Files() const {
-        std::vector<std::string> names = FolderNames(dir_.Path());
+        std::vector<std::string> names = FolderNames(Path());
         std::erase(names, "text");
         return names;
     }
-
-  private:
-    demo::testing::TempFolder dir_{"corvane-test"};
-    std::filesystem::path old_;
 };
 
 struct Corvane {
@@ -120,6 +106,21 @@ struct Corvane {
         }
         dlg.OnCommand(IDC_MAKE_BIG);
         ASSERT_TRUE(dlg.WaitForRunEnd()) << "waited for MakeOneBigFile to end";
+    }
+    // Steps a manual run on from its first point while `more` holds; fails with `what` when
+    // that takes `most` points.
+    ::testing::AssertionResult StepWhile(const std::function<bool()>& more, long most,
+                                         const std::string& what) {
+        long n = 1;
+        if (!dlg.WaitForManualPoint(n))
+            return ::testing::AssertionFailure() << "waited for point 1";
+        while (more()) {
+            if (n >= most) return ::testing::AssertionFailure() << what;
+            dlg.OnNextStep();
+            if (!dlg.WaitForManualPoint(++n))
+                return ::testing::AssertionFailure() << "waited for point " << n;
+        }
+        return ::testing::AssertionSuccess();
     }
     // Small files written by the test itself, for a merge on its own.
     void GivenSmallFiles(const std::vector<Pairs>& files, int n) {

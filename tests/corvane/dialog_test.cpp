@@ -225,12 +225,8 @@ TEST(CorvaneDialog, RunControlOfBothRuns) {
     // In manual mode EndRun turns "下一步" off again.
     Corvane m;
     m.StartSmall("3", std::nullopt);
-    ASSERT_TRUE(m.dlg.WaitForManualPoint(1));
-    for (long n = 1; m.dlg.RunExists(); ++n) {
-        ASSERT_LT(n, 50) << "the run of no file took 50 steps";
-        m.dlg.OnNextStep();
-        ASSERT_TRUE(m.dlg.WaitForManualPoint(n + 1)) << "waited for point " << n + 1;
-    }
+    ASSERT_TRUE(
+        m.StepWhile([&] { return m.dlg.RunExists(); }, 50, "the run of no file took 50 steps"));
     ASSERT_TRUE(m.dlg.WaitForRunEnd());
     EXPECT_FALSE(m.fake.IsEnabled(IDC_NEXT));
     EXPECT_EQ(m.fake.MessageBoxes(), std::vector<std::string>{"生成了0个有序小文件。"})

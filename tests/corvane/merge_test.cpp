@@ -245,32 +245,30 @@ TEST(CorvaneMerge, NothingToMergeAndTooManyFiles) {
 TEST(CorvaneMerge, FilesThatCannotBeUsedEndTheRunWithAMessage) {
     struct Case {
         const char* what;
-        std::function<void(const WorkFolder&)> prepare;
+        std::function<void(WorkFolder&)> prepare;
         std::optional<std::string> out;
         std::string message;
         bool asked;  // dialog 130 was shown
     };
     const Case cases[] = {
-        {"a small file has gone",
-         [](const WorkFolder& f) { std::filesystem::remove(f.Path() / "1"); }, "out",
-         "无法读取有序小文件“1”，不能构造有序大文件。", false},
+        {"a small file has gone", [](WorkFolder& f) { std::filesystem::remove(f.Path() / "1"); },
+         "out", "无法读取有序小文件“1”，不能构造有序大文件。", false},
         {"a small file is a folder",
-         [](const WorkFolder& f) {
+         [](WorkFolder& f) {
              std::filesystem::remove(f.Path() / "1");
              std::filesystem::create_directory(f.Path() / "1");
          },
          "out", "无法读取有序小文件“1”，不能构造有序大文件。", false},
-        {"a small file holds something else",
-         [](const WorkFolder& f) { f.Write("0", "1 1\n2 two\n"); }, "out",
-         "有序小文件“0”第2行的第4个数“two”不是整数，不能构造有序大文件。", false},
-        {"dialog 130 cancelled", [](const WorkFolder&) {}, std::nullopt,
+        {"a small file holds something else", [](WorkFolder& f) { f.Write("0", "1 1\n2 two\n"); },
+         "out", "有序小文件“0”第2行的第4个数“two”不是整数，不能构造有序大文件。", false},
+        {"dialog 130 cancelled", [](WorkFolder&) {}, std::nullopt,
          "没有输入排序后的大文件名，不能构造有序大文件。", true},
-        {"an empty name", [](const WorkFolder&) {}, "",
-         "没有输入排序后的大文件名，不能构造有序大文件。", true},
+        {"an empty name", [](WorkFolder&) {}, "", "没有输入排序后的大文件名，不能构造有序大文件。",
+         true},
         {"the name of a folder",
-         [](const WorkFolder& f) { std::filesystem::create_directory(f.Path() / "out"); }, "out",
+         [](WorkFolder& f) { std::filesystem::create_directory(f.Path() / "out"); }, "out",
          "无法创建排序后的大文件“out”，不能构造有序大文件。", true},
-        {"a folder that does not exist", [](const WorkFolder&) {}, "no/such/folder/out",
+        {"a folder that does not exist", [](WorkFolder&) {}, "no/such/folder/out",
          "无法创建排序后的大文件“no/such/folder/out”，不能构造有序大文件。", true},
     };
     for (const Case& k : cases) {
@@ -299,13 +297,9 @@ TEST(CorvaneMerge, ClosingDuringTheMergeWritesNoOutput) {
     c.GivenSmallFiles({{{1, 1}, {3, 3}}, {{2, 2}, {4, 4}}}, 2);
     c.fake.ScriptDialog(Corvane::Answer("out"));
     c.dlg.OnCommand(IDC_MAKE_BIG);
-    long n = 1;
-    ASSERT_TRUE(c.dlg.WaitForManualPoint(n));
-    while (Count(c.Named(), "rowinsert") < 4 + 2) {  // the small files' rows, then two outputs
-        ASSERT_LT(n, 2000) << "the merge never wrote two records";
-        c.dlg.OnNextStep();
-        ASSERT_TRUE(c.dlg.WaitForManualPoint(++n)) << "waited for point " << n;
-    }
+    // The small files' rows, then two outputs.
+    ASSERT_TRUE(c.StepWhile([&] { return Count(c.Named(), "rowinsert") < 4 + 2; }, 2000,
+                            "the merge never wrote two records"));
     EXPECT_EQ(c.Rows(IDC_BIG_LIST), (Pairs{{1, 1}, {2, 2}}));
     const std::vector<std::string> smallFiles = {"0", "1"};
     EXPECT_EQ(c.folder.Files().size(), 3u) << "the small files and the output being written";
@@ -319,19 +313,14 @@ TEST(CorvaneMerge, ClosingDuringTheMergeWritesNoOutput) {
     timed.GivenSmallFiles({{{1, 1}}, {{2, 2}}}, 1);
     timed.fake.ScriptDialog(Corvane::Answer("out"));
     timed.dlg.OnCommand(IDC_MAKE_BIG);
-    n = 1;
-    ASSERT_TRUE(timed.dlg.WaitForManualPoint(n));
     const auto beforeFirstMessage = [&] {
         const auto named = timed.Named();
         const auto lines = OfKind(named, "line");
         return OfKind(named, "listing").back().GetStr("name") == "/CreateLoserTree" &&
                lines.back().GetInt("n") == 7;
     };
-    while (!beforeFirstMessage()) {
-        ASSERT_LT(n, 200) << "the merge never reached CreateLoserTree's loop";
-        timed.dlg.OnNextStep();
-        ASSERT_TRUE(timed.dlg.WaitForManualPoint(++n)) << "waited for point " << n;
-    }
+    ASSERT_TRUE(timed.StepWhile([&] { return !beforeFirstMessage(); }, 200,
+                                "the merge never reached CreateLoserTree's loop"));
     EXPECT_EQ(timed.folder.Files().size(), 3u);
     timed.fake.SetSliderPos(IDC_SLIDER, 60000);
     timed.dlg.OnToggleMode();

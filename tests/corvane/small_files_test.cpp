@@ -283,14 +283,12 @@ TEST(CorvaneSmallFiles, ClosingWhileAFileIsWrittenLeavesNoPartOfIt) {
     const std::string big = cv.folder.Write("big.txt", "5 1\n3 2\n4 3\n9 4\n");
     cv.StartSmall("2", big);
     // Step by step until the first file's records are in its list, not yet closed.
-    long n = 1;
-    ASSERT_TRUE(cv.dlg.WaitForManualPoint(n));
-    while (OfKind(cv.Named(), "line").empty() ||
-           OfKind(cv.Named(), "line").back().GetInt("n") != 24) {
-        ASSERT_LT(n, 200) << "the run never wrote a record";
-        cv.dlg.OnNextStep();
-        ASSERT_TRUE(cv.dlg.WaitForManualPoint(++n)) << "waited for point " << n;
-    }
+    ASSERT_TRUE(cv.StepWhile(
+        [&] {
+            const auto lines = OfKind(cv.Named(), "line");
+            return lines.empty() || lines.back().GetInt("n") != 24;
+        },
+        200, "the run never wrote a record"));
     EXPECT_EQ(cv.fake.Control(IDC_SMALL_LIST).cells.size(), 2u);
     EXPECT_EQ(cv.folder.Files().size(), 2u) << "big.txt and the file being written";
     cv.fake.CloseMainDialog();

@@ -10,19 +10,14 @@
 namespace corvane::testing {
 namespace {
 
-std::string RunTrace(const std::string& dir, const std::string& args, int& status) {
-    const demo::testing::TraceRun run = demo::testing::RunDemoTrace(args, dir);
-    status = run.status;
-    return run.out;
-}
+using demo::testing::RunDemoTrace;
 
 TEST(CorvaneTraceRunner, PrintsBothRunsAndTheFilesWritten) {
     if (!std::getenv("DEMO_TRACE")) GTEST_SKIP() << "DEMO_TRACE is not set";
     WorkFolder folder;
     const std::string dir = folder.Path().string();
     folder.Write("big.txt", "49 1\n38 2\n65 3\n97 4\n76 5\n13 6\n27 7\n");
-    int status = -1;
-    const std::string out = RunTrace(dir, "corvane --big big.txt --N 3 --out sorted.txt", status);
+    const auto [status, out] = RunDemoTrace("corvane --big big.txt --N 3 --out sorted.txt", dir);
     EXPECT_EQ(status, 0);
     for (
         const char* line : {
@@ -41,16 +36,16 @@ TEST(CorvaneTraceRunner, PrintsBothRunsAndTheFilesWritten) {
         0u);
 
     // The merge alone, of the small files now in the folder, to the default name.
-    const std::string merged = RunTrace(dir, "corvane --N 3 --run merge", status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(merged.find(R"("listing","name":"/MakeSmallFile")"), std::string::npos);
-    EXPECT_NE(merged.find(R"({"ev":"file","name":"out","lines":["13 6","27 7","38 2",)"),
+    const demo::testing::TraceRun merged = RunDemoTrace("corvane --N 3 --run merge", dir);
+    EXPECT_EQ(merged.status, 0);
+    EXPECT_EQ(merged.out.find(R"("listing","name":"/MakeSmallFile")"), std::string::npos);
+    EXPECT_NE(merged.out.find(R"({"ev":"file","name":"out","lines":["13 6","27 7","38 2",)"),
               std::string::npos);
 
     // N refused before a run begins.
-    const std::string refused = RunTrace(dir, "corvane --big big.txt --N 9", status);
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(refused,
+    const demo::testing::TraceRun refused = RunDemoTrace("corvane --big big.txt --N 9", dir);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out,
               "{\"ev\":\"msgbox\",\"text\":\"设置的有序小文件中的数据个数太多，无法演示。\"}\n");
 }
 
