@@ -1,103 +1,52 @@
 #include "corvane/run_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <limits>
-#include <mutex>
-#include <random>
 
 #include "shell/file_read.h"
 #include "shell/format.h"
-#include "shell/listing.h"
+#include "shell/records.h"
 
 namespace corvane {
 namespace {
 
 using Status = RecordsRead::Status;
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr size_t kShownChars = 16;
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// A whole number with an optional sign; OutOfRange past the signed 32-bit range.
-Status Judge(std::string_view token, std::int32_t& value) {
-    const size_t first = token[0] == '+' || token[0] == '-' ? 1 : 0;
-    if (first == token.size()) return Status::NotAnInteger;
-    for (size_t i = first; i < token.size(); ++i)
-        if (token[i] < '0' || token[i] > '9') return Status::NotAnInteger;
-    constexpr long long kLimit =
-        static_cast<long long>(std::numeric_limits<std::int32_t>::max()) + 1;
-    long long v = 0;
-    for (size_t i = first; i < token.size(); ++i) {
-        v = v * 10 + (token[i] - '0');
-        if (v > kLimit) return Status::OutOfRange;
-    }
-    if (token[0] == '-') v = -v;
-    if (v > std::numeric_limits<std::int32_t>::max()) return Status::OutOfRange;
-    value = static_cast<std::int32_t>(v);
-    return Status::Ok;
-}
-
-// The first characters of a token, for a message: what is not printable UTF-8 becomes "?".
-std::string Shown(std::string_view token) {
-    std::string out;
-    size_t chars = 0, i = 0;
-    while (i < token.size() && chars < kShownChars) {
-        const auto c = static_cast<unsigned char>(token[i]);
-        size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        if (i + len > token.size() || !demo::IsValidUtf8(token.substr(i, len))) len = 1;
-        if (len == 1 && (c < 0x20 || c >= 0x7F)) {
-            out += '?';
-        } else {
-            out += token.substr(i, len);
-        }
-        i += len;
-        ++chars;
-    }
-    if (i < token.size()) out += "…";
-    return out;
-}
 
 }  // namespace
 
 RecordsRead ParseRecords(std::string_view text, size_t maxRecords, bool wholeFile) {
     RecordsRead out;
-    if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
+    if (text.substr(0, demo::kUtf8Bom.size()) == demo::kUtf8Bom)
+        text.remove_prefix(demo::kUtf8Bom.size());
     if (!wholeFile) {
         // What follows the last white space may go on past the part that was read.
         size_t cut = text.size();
-        while (cut > 0 && !IsSpace(text[cut - 1])) --cut;
+        while (cut > 0 && !demo::IsItemSpace(text[cut - 1])) --cut;
         text = text.substr(0, cut);
     }
     size_t pos = 0;
     int item = 0, line = 1;
     // The next number; false at the end of the text or with out.status set.
     const auto next = [&](std::int32_t& value) {
-        while (pos < text.size() && IsSpace(text[pos])) {
+        while (pos < text.size() && demo::IsItemSpace(text[pos])) {
             if (text[pos] == '\n') ++line;
             ++pos;
         }
         if (pos == text.size()) return false;
         const size_t begin = pos;
-        while (pos < text.size() && !IsSpace(text[pos])) ++pos;
+        while (pos < text.size() && !demo::IsItemSpace(text[pos])) ++pos;
         const std::string_view token = text.substr(begin, pos - begin);
         ++item;
-        const Status judged = Judge(token, value);
-        if (judged != Status::Ok) {
-            out.status = judged;
+        const demo::IntegerItem judged = demo::JudgeInteger(token, value);
+        if (judged != demo::IntegerItem::Integer) {
+            out.status =
+                judged == demo::IntegerItem::OutOfRange ? Status::OutOfRange : Status::NotAnInteger;
             out.item = item;
             out.line = line;
-            out.token = Shown(token);
+            out.token = demo::ShownItem(token, kShownChars);
         }
-        return judged == Status::Ok;
+        return judged == demo::IntegerItem::Integer;
     };
 
     while (out.records.size() < maxRecords) {

@@ -9,15 +9,11 @@
 namespace demo {
 namespace {
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
 // A refused item is named by at most this many characters; judging one that runs on past
 // the text given needs this many bytes (enough for the characters and one more).
 constexpr size_t kShownChars = 8;
 constexpr size_t kJudgedBytes = 4 * kShownChars + 1;
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -33,36 +29,18 @@ size_t FirstNonInteger(std::string_view token) {
     return std::string_view::npos;
 }
 
-Item Judge(std::string_view token, std::int32_t& value) {
-    if (FirstNonInteger(token) != std::string_view::npos) return Item::NotInteger;
-    const bool negative = token[0] == '-';
-    const size_t first = token[0] == '+' || token[0] == '-' ? 1 : 0;
-    if (first == token.size()) return Item::NotInteger;  // a sign alone
-    constexpr long long kLimit =
-        static_cast<long long>(std::numeric_limits<std::int32_t>::max()) + 1;
-    long long v = 0;
-    for (size_t i = first; i < token.size(); ++i) {
-        v = v * 10 + (token[i] - '0');
-        if (v > kLimit) return Item::OutOfRange;
-    }
-    if (negative) v = -v;
-    if (v > std::numeric_limits<std::int32_t>::max()) return Item::OutOfRange;
-    value = static_cast<std::int32_t>(v);
-    return Item::Integer;
-}
-
 // The white-space separated items of a data file.
 class Items {
   public:
     Items(std::string_view text, bool wholeFile) : text_(text), whole_(wholeFile) {
-        if (text_.substr(0, kBom.size()) == kBom) pos_ = kBom.size();
+        if (text_.substr(0, kUtf8Bom.size()) == kUtf8Bom) pos_ = kUtf8Bom.size();
     }
 
     Item Next(std::int32_t& value, std::string_view& token) {
-        while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
+        while (pos_ < text_.size() && IsItemSpace(text_[pos_])) ++pos_;
         if (pos_ == text_.size()) return whole_ ? Item::End : Item::Unfinished;
         const size_t begin = pos_;
-        while (pos_ < text_.size() && !IsSpace(text_[pos_])) ++pos_;
+        while (pos_ < text_.size() && !IsItemSpace(text_[pos_])) ++pos_;
         token = text_.substr(begin, pos_ - begin);
         if (pos_ == text_.size() && !whole_) {
             // The item may go on past the text given. It is decided already only when what
@@ -70,7 +48,15 @@ class Items {
             if (token.size() < kJudgedBytes || FirstNonInteger(token) == std::string_view::npos)
                 return Item::Unfinished;
         }
-        return Judge(token, value);
+        switch (JudgeInteger(token, value)) {
+            case IntegerItem::Integer:
+                return Item::Integer;
+            case IntegerItem::OutOfRange:
+                return Item::OutOfRange;
+            case IntegerItem::NotInteger:
+                break;
+        }
+        return Item::NotInteger;
     }
 
   private:
@@ -79,12 +65,36 @@ class Items {
     size_t pos_ = 0;
 };
 
-// The first characters of an item, for a message: what is not printable UTF-8 becomes "?".
-std::string Shown(std::string_view token) {
-    const std::string_view head = token.substr(0, kJudgedBytes);
+}  // namespace
+
+bool IsItemSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+IntegerItem JudgeInteger(std::string_view item, std::int32_t& value) {
+    if (FirstNonInteger(item) != std::string_view::npos) return IntegerItem::NotInteger;
+    const bool negative = item[0] == '-';
+    const size_t first = item[0] == '+' || item[0] == '-' ? 1 : 0;
+    if (first == item.size()) return IntegerItem::NotInteger;  // a sign alone
+    constexpr long long kLimit =
+        static_cast<long long>(std::numeric_limits<std::int32_t>::max()) + 1;
+    long long v = 0;
+    for (size_t i = first; i < item.size(); ++i) {
+        v = v * 10 + (item[i] - '0');
+        if (v > kLimit) return IntegerItem::OutOfRange;
+    }
+    if (negative) v = -v;
+    if (v > std::numeric_limits<std::int32_t>::max()) return IntegerItem::OutOfRange;
+    value = static_cast<std::int32_t>(v);
+    return IntegerItem::Integer;
+}
+
+std::string ShownItem(std::string_view item, size_t chars) {
+    // No character takes more than 4 bytes: the rest is never looked at.
+    const std::string_view head = item.substr(0, 4 * chars + 1);
     std::string out;
-    size_t chars = 0, i = 0;
-    while (i < head.size() && chars < kShownChars) {
+    size_t shown = 0, i = 0;
+    while (i < head.size() && shown < chars) {
         const auto c = static_cast<unsigned char>(head[i]);
         size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
         if (i + len > head.size() || !IsValidUtf8(head.substr(i, len))) len = 1;
@@ -94,13 +104,11 @@ std::string Shown(std::string_view token) {
             out += head.substr(i, len);
         }
         i += len;
-        ++chars;
+        ++shown;
     }
-    if (i < token.size()) out += "…";
+    if (i < item.size()) out += "…";
     return out;
 }
-
-}  // namespace
 
 DataFile ParseDataFile(std::string_view text, int maxRecords, bool wholeFile) {
     DataFile f;
@@ -124,7 +132,7 @@ DataFile ParseDataFile(std::string_view text, int maxRecords, bool wholeFile) {
                 } else {
                     f.status = DataFile::Status::NotAnInteger;
                     f.badItem = position;
-                    f.badToken = Shown(token);
+                    f.badToken = ShownItem(token, kShownChars);
                 }
                 return false;
             case Item::End:

@@ -26,6 +26,17 @@ struct SeqList {
     std::int32_t length = 0;
 };
 
+// The pieces of a data file's text, for every reader of one: white space between items, a
+// UTF-8 byte-order mark that may open the file, an item judged as a whole number with an
+// optional sign, and an item named in a message by its first `chars` characters, where what
+// is not printable UTF-8 becomes "?" and "…" stands for the rest.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+bool IsItemSpace(char c);
+enum class IntegerItem { Integer, OutOfRange, NotInteger };
+// OutOfRange past the signed 32-bit range; `value` is set only for an Integer.
+IntegerItem JudgeInteger(std::string_view item, std::int32_t& value);
+std::string ShownItem(std::string_view item, size_t chars);
+
 // The most of a data file that is read: a usable file is a few hundred bytes.
 constexpr size_t kMaxDataFileBytes = size_t{1} << 20;
 
