@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
 #include <fstream>
@@ -286,11 +285,6 @@ TEST(CorvaneStepKeysGui, PresenterKeysStepWhereverTheFocusIs) {
     // The listing, 转为自动, 下一步 and 退出; the list views take no focus.
     ASSERT_EQ(focusable.size(), 5u);
     long at = 4;
-    auto press = [&](QWidget* target, Qt::Key key, long to) {
-        QTest::keyClick(target, key);
-        return PumpUntil("the run to stand at point " + std::to_string(to),
-                         [&] { return StandingAt(s.Dlg(), to); });
-    };
     for (QWidget* focused : focusable) {
         SCOPED_TRACE(focused ? focused->objectName().toStdString() : "no control focused");
         QWidget* f = focused ? focused : w;
@@ -308,24 +302,10 @@ TEST(CorvaneStepKeysGui, PresenterKeysStepWhereverTheFocusIs) {
     ASSERT_LT(at, 16) << "a step message came up";
 
     // Automatic, the slider focused: its arrows are its own; Page Up goes back, manual.
-    auto* slider = s.prog.Find<QSlider>(IDC_SLIDER);
-    slider->setValue(5000);
-    s.prog.Click(IDC_MODE);
-    ASSERT_TRUE(PumpUntil("the slider shown", [&] { return slider->isVisible(); }));
-    ASSERT_TRUE(PumpUntil("the automatic pause at the next point",
-                          [&] { return s.Dlg().StepBackTarget() == at; }));
-    slider->setFocus();
-    QTest::keyClick(slider, Qt::Key_Left);
-    EXPECT_EQ(slider->value(), 5000 - slider->singleStep());
-    QTest::keyClick(slider, Qt::Key_Right);
-    EXPECT_EQ(slider->value(), 5000);
-    EXPECT_EQ(s.Dlg().StepBackTarget(), at) << "the arrows took no step";
-    ASSERT_TRUE(press(slider, Qt::Key_PageUp, at));
-    EXPECT_TRUE(s.Dlg().Manual());
-    EXPECT_EQ(s.prog.Find<QPushButton>(IDC_MODE)->text(), QString::fromUtf8("转为自动"));
+    ASSERT_TRUE(SliderKeysThenBack(s.prog, IDC_SLIDER, IDC_MODE, at));
 
     // To the end at once; then 构造有序大文件 is enabled and focused, and no key presses it.
-    slider->setValue(0);
+    s.prog.Find<QSlider>(IDC_SLIDER)->setValue(0);
     s.prog.Click(IDC_MODE);
     ASSERT_TRUE(PumpUntil("the small files", [&] { return s.Dlg().RunFinished(); }));
     auto* makeBig = s.prog.Find(IDC_MAKE_BIG);
