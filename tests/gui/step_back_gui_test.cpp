@@ -36,7 +36,7 @@ struct Stepped {
     RunFolder folder;
     Program<StepShell> prog;
     StepShell& Shell() { return *prog.dlg; }
-    // Starts the run, answering its dialog as the user would when the run asks.
+    // Starts the run; its question is answered by the test (AnswerQuestion).
     void Start() {
         Shell().manualFrameMs = 1;
         prog.Click(kGenRun);
