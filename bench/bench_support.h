@@ -15,6 +15,8 @@
 #include "rindle/rindle_dlg.h"
 #include "shell/qt/qt_platform.h"
 
+class QMessageBox;
+class QTimer;
 class QWidget;
 namespace demo {
 class FakePlatform;
@@ -32,6 +34,19 @@ void AnswerNextModal(std::function<void(QWidget*)> answer);
 void AnswerFileDialog(const std::string& path);
 // A chooser: checks the radio button `radioId` and presses OK.
 void AnswerChooser(int radioId);
+
+// While it lives, hands every message box that is open on the GUI thread to `answer` there,
+// looking every `everyMs`; `answer` closes the boxes it is meant for.
+class MessageBoxAnswerer {
+  public:
+    MessageBoxAnswerer(std::function<void(QMessageBox*)> answer, int everyMs);
+    ~MessageBoxAnswerer();
+    MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
+    MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
+
+  private:
+    QTimer* timer_ = nullptr;
+};
 
 // The Qt platform, counting the frames of the moves the shell announces.
 class CountingQtPlatform : public demo::QtPlatform {

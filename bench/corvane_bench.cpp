@@ -6,14 +6,11 @@
 // screen holds are measured with a screen of that size:
 //   QT_QPA_PLATFORM=offscreen:configfile=screen.json ./demo bench --benchmark_filter=Corvane
 // with screen.json as in bench/main_bench.cpp, 1920 by 1080.
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -97,16 +94,6 @@ SharedCorvane* Corvane() {
     return shared;
 }
 
-// Counts the paints of the main window.
-class PaintCounter : public QObject {
-  public:
-    long paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
 // One frame over the whole tree of the largest k that fits: the record drawn, the frame's
 // pause (none, at slider 0), the record erased, every node, leaf, label and edge drawn
 // again; then the GUI thread delivers the update that asks for, and paints it.
@@ -130,15 +117,9 @@ void BM_CorvaneTreeFrameQt(benchmark::State& state) {
     }
     dlg.EraseDrawingArea();
     dlg.DrawTree();
-    // The counter lives on the GUI thread, where the window's events are.
-    PaintCounter* counter = nullptr;
-    QWidget* window = c->platform.MainWindow();
-    bench::OnGui([&] {
-        counter = new PaintCounter;
-        window->installEventFilter(counter);
-        QCoreApplication::processEvents();
-        counter->paints = 0;
-    });
+    // The tree painted before the frames' paints are counted.
+    bench::OnGui([] { QCoreApplication::processEvents(); });
+    bench::FramePainter painter(c->platform.MainWindow());
     // Back and forth over the tree, from the first leaf towards the output list.
     const demo::Point leaf = dlg.NodePos[static_cast<size_t>(k)];
     const demo::Point a{leaf.x, leaf.y}, b{(leaf.x + corvane::R + 110) / 2, leaf.y / 2};
@@ -150,22 +131,13 @@ void BM_CorvaneTreeFrameQt(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         dlg.MoveFrameOverTree(p.x, p.y, 1037, 1);
         const auto t1 = std::chrono::steady_clock::now();
-        bench::OnGui([] {
-            // The canvas's update request, then the paint it schedules.
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::sendPostedEvents();
-        });
+        painter.Paint();
         painting += std::chrono::steady_clock::now() - t1;
         drawing += t1 - t0;
         forth = !forth;
         ++frames;
     }
-    long paints = 0;
-    bench::OnGui([&] {
-        window->removeEventFilter(counter);
-        paints = counter->paints;
-        delete counter;
-    });
+    const long paints = painter.Paints();
     const auto us = [frames](std::chrono::steady_clock::duration d) {
         return frames ? std::chrono::duration<double, std::micro>(d).count() /
                             static_cast<double>(frames)
@@ -321,31 +293,6 @@ bool MakeSmallFilesOnQt(CCorvaneDlg& dlg, int n) {
     return dlg.WaitForRunEnd(120000) && dlg.k == (20 + n - 1) / n;
 }
 
-// In manual mode Corvane's step messages are message boxes: while this lives, each is
-// answered as it opens, as a user stepping through the run would.
-class StepMessageAnswerer {
-  public:
-    StepMessageAnswerer() {
-        bench::OnGui([this] {
-            timer_ = new QTimer(qApp);
-            QObject::connect(timer_, &QTimer::timeout, [] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (box && box->isVisible() && box->buttons().size() == 1)
-                    box->buttons().front()->click();
-            });
-            timer_->start(5);
-        });
-    }
-    ~StepMessageAnswerer() {
-        bench::OnGui([this] { delete timer_; });
-    }
-    StepMessageAnswerer(const StepMessageAnswerer&) = delete;
-    StepMessageAnswerer& operator=(const StepMessageAnswerer&) = delete;
-
-  private:
-    QTimer* timer_ = nullptr;
-};
-
 // Back from the merge's last point: the run gone through again from its start to the point
 // before, its picture held, the point's picture painted.
 void BM_CorvaneMergeStepBackFromLastQt(benchmark::State& state) {
@@ -357,7 +304,13 @@ void BM_CorvaneMergeStepBackFromLastQt(benchmark::State& state) {
         state.SkipWithError("the small files were not made");
         return;
     }
-    StepMessageAnswerer answerer;
+    // In manual mode the step messages are message boxes: each answered as it opens, as a
+    // user stepping through the run would.
+    bench::MessageBoxAnswerer answerer(
+        [](QMessageBox* box) {
+            if (box->buttons().size() == 1) box->buttons().front()->click();
+        },
+        5);
     const bool ok = bench::TimeStepBacks(state, dlg, corvane::IDC_SLIDER, [&] {
         bench::OnGui([&] {
             dlg.OnMakeOneBigFile();

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QThread>
 #include <QTimer>
 #include <chrono>
@@ -131,6 +132,21 @@ clockid_t g_guiClock = CLOCK_THREAD_CPUTIME_ID;
 using Clock = std::chrono::steady_clock;
 
 }  // namespace
+
+MessageBoxAnswerer::MessageBoxAnswerer(std::function<void(QMessageBox*)> answer, int everyMs) {
+    OnGui([&] {
+        timer_ = new QTimer;
+        QObject::connect(timer_, &QTimer::timeout, [answer = std::move(answer)] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->isVisible()) answer(box);
+        });
+        timer_->start(everyMs);
+    });
+}
+
+MessageBoxAnswerer::~MessageBoxAnswerer() {
+    OnGui([this] { delete timer_; });
+}
 
 void KeepUntilExit(std::function<void()> close) {
     std::lock_guard lk(g_closeMu);

@@ -1,13 +1,11 @@
 // Match: one frame of a pattern slide on the Qt canvas with the GUI's paint of it, a whole KMP
 // run on the defaults at slider 0 on the recording implementation and on Qt, and going back
 // from the last point of the longest runs on Qt.
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 #include <chrono>
 
@@ -223,32 +221,6 @@ BENCHMARK(BM_MatchKmpRunQt)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Closes every message box of Match while it lives: a run's result, whenever it comes.
-class ResultCloser {
-  public:
-    ResultCloser() {
-        bench::OnGui([this] {
-            timer_ = new QTimer;
-            QObject::connect(timer_, &QTimer::timeout, [this] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (!box || !box->isVisible() || box->windowTitle() != "Match") return;
-                texts.push_back(box->text().toStdString());
-                box->reject();
-            });
-            timer_->start(1);
-        });
-    }
-    ~ResultCloser() {
-        bench::OnGui([this] { delete timer_; });
-    }
-    ResultCloser(const ResultCloser&) = delete;
-    ResultCloser& operator=(const ResultCloser&) = delete;
-    std::vector<std::string> texts;  // the GUI thread's while the closer lives
-
-  private:
-    QTimer* timer_ = nullptr;
-};
-
 // Back from the last point of the naive run, the one of the five with the most points: on
 // the defaults (50 points), and on the strings that give it the most (S a^23 b, T a^11 b: 473
 // points, slides of one cell at 13 of them). The result is shown by the counting run and by
@@ -260,13 +232,19 @@ void StepBacksOfNaive(benchmark::State& state, QtMatch* m, const std::string& t,
         state.SkipWithError("Match did not open with the pattern");
         return;
     }
-    std::vector<std::string> texts;
+    std::vector<std::string> texts;  // the GUI thread's while the closer lives
     {
-        ResultCloser closer;
+        // Every message box of Match closed, a run's result whenever it comes.
+        bench::MessageBoxAnswerer closer(
+            [&texts](QMessageBox* box) {
+                if (box->windowTitle() != "Match") return;
+                texts.push_back(box->text().toStdString());
+                box->reject();
+            },
+            1);
         if (!bench::TimeStepBacks(state, dlg, match::IDC_SLIDER,
                                   [&] { bench::OnGui([&] { dlg.OnCommand(match::IDC_NAIVE); }); }))
             return;
-        bench::OnGui([&] { texts = closer.texts; });
     }
     if (texts != std::vector<std::string>{found, found})
         state.SkipWithError("the result was not shown once by each run");

@@ -6,49 +6,18 @@
 
 #include <QHeaderView>
 #include <QImage>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
 #include <fstream>
 #include <map>
 
-#include "corvane/corvane_dlg.h"
-#include "tests/gui/gui_support.h"
+#include "tests/gui/corvane_gui.h"
 
 namespace demo::gui {
 namespace {
 
 using namespace corvane;
-
-const char* kTwenty =
-    "51 1\n49 2\n39 3\n46 4\n38 5\n29 6\n14 7\n61 8\n15 9\n30 10\n"
-    "1 11\n48 12\n52 13\n3 14\n63 15\n27 16\n4 17\n13 18\n89 19\n24 20\n";
-
-// Dialog `id` over `owner`, answered with `text` typed into its edit and 确定.
-Expectation ExpectInput(QWidget* owner, int id, const std::string& text,
-                        std::source_location where = std::source_location::current()) {
-    const QString name = QString::number(id);
-    return Expectation(
-        "dialog " + std::to_string(id) + " over the main window",
-        [owner, name](QWidget* w) { return w->objectName() == name && w->parentWidget() == owner; },
-        [text](QWidget* w) {
-            auto* dlg = static_cast<QDialog*>(w);
-            auto* edit = w->findChild<QLineEdit*>(QString::number(IDC_INPUT));
-            if (!edit) {
-                ADD_FAILURE() << "no edit " << IDC_INPUT << " in " << Describe(w);
-                dlg->reject();
-                return;
-            }
-            edit->setText(QString::fromStdString(text));
-            PressButton(*dlg, 1);
-        },
-        [](QDialog&, int result) -> std::string {
-            return result == QDialog::Accepted ? "" : "it closed rejected";
-        },
-        where);
-}
 
 // The columns of every list view, which the screen of gui_support leaves out.
 std::map<int, std::string> ColumnsOf(QWidget* window) {
@@ -117,7 +86,7 @@ struct Session {
     // The first run started in manual mode with N = 3; its file dialog is answered when the
     // run asks, after its first point.
     [[nodiscard]] bool StartSmall(std::optional<Expectation>& file) {
-        auto input = ExpectInput(Window(), 129, "3");
+        auto input = ExpectInput(Window(), 129, "3", false);
         file.emplace(ExpectFileDialog(Window(), big, "请选择待排序的无序大文件"));
         prog.Click(IDC_MAKE_SMALL);
         return input.Wait();
@@ -138,7 +107,7 @@ struct Session {
         // Manual as at the program's start: the automatic run left the gate open.
         Dlg().OnToggleMode();
         Dlg().Run().StepGate = 1;
-        output.emplace(ExpectInput(Window(), 130, out));
+        output.emplace(ExpectInput(Window(), 130, out, false));
         prog.Click(IDC_MAKE_BIG);
         return true;
     }
@@ -286,11 +255,6 @@ TEST(CorvaneStepKeysGui, PresenterKeysStepWhereverTheFocusIs) {
     // The listing, 转为自动, 下一步 and 退出; the list views take no focus.
     ASSERT_EQ(focusable.size(), 5u);
     long at = 4;
-    auto press = [&](QWidget* target, Qt::Key key, long to) {
-        QTest::keyClick(target, key);
-        return PumpUntil("the run to stand at point " + std::to_string(to),
-                         [&] { return StandingAt(s.Dlg(), to); });
-    };
     for (QWidget* focused : focusable) {
         SCOPED_TRACE(focused ? focused->objectName().toStdString() : "no control focused");
         QWidget* f = focused ? focused : w;
@@ -308,24 +272,10 @@ TEST(CorvaneStepKeysGui, PresenterKeysStepWhereverTheFocusIs) {
     ASSERT_LT(at, 16) << "a step message came up";
 
     // Automatic, the slider focused: its arrows are its own; Page Up goes back, manual.
-    auto* slider = s.prog.Find<QSlider>(IDC_SLIDER);
-    slider->setValue(5000);
-    s.prog.Click(IDC_MODE);
-    ASSERT_TRUE(PumpUntil("the slider shown", [&] { return slider->isVisible(); }));
-    ASSERT_TRUE(PumpUntil("the automatic pause at the next point",
-                          [&] { return s.Dlg().StepBackTarget() == at; }));
-    slider->setFocus();
-    QTest::keyClick(slider, Qt::Key_Left);
-    EXPECT_EQ(slider->value(), 5000 - slider->singleStep());
-    QTest::keyClick(slider, Qt::Key_Right);
-    EXPECT_EQ(slider->value(), 5000);
-    EXPECT_EQ(s.Dlg().StepBackTarget(), at) << "the arrows took no step";
-    ASSERT_TRUE(press(slider, Qt::Key_PageUp, at));
-    EXPECT_TRUE(s.Dlg().Manual());
-    EXPECT_EQ(s.prog.Find<QPushButton>(IDC_MODE)->text(), QString::fromUtf8("转为自动"));
+    ASSERT_TRUE(SliderKeysThenBack(s.prog, IDC_SLIDER, IDC_MODE, at));
 
     // To the end at once; then 构造有序大文件 is enabled and focused, and no key presses it.
-    slider->setValue(0);
+    s.prog.Find<QSlider>(IDC_SLIDER)->setValue(0);
     s.prog.Click(IDC_MODE);
     ASSERT_TRUE(PumpUntil("the small files", [&] { return s.Dlg().RunFinished(); }));
     auto* makeBig = s.prog.Find(IDC_MAKE_BIG);

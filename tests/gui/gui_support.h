@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -583,6 +584,13 @@ inline bool StandingAt(DemoShell& shell, long n) {
     return true;
 }
 
+// A step key sent to `target`, after which the run is to stand at point `to`.
+[[nodiscard]] inline bool PressStepKey(DemoShell& shell, QWidget* target, Qt::Key key, long to) {
+    QTest::keyClick(target, key);
+    return PumpUntil("the run to stand at point " + std::to_string(to),
+                     [&] { return StandingAt(shell, to); });
+}
+
 // The step keys sent to `target` from point `at`: Page Down, Right, Page Up, Left and Page Down
 // again, each a step forward or back; the run then stands at `at` + 1, which `at` becomes.
 [[nodiscard]] inline bool StepKeys(DemoShell& shell, QWidget* target, long& at) {
@@ -591,12 +599,8 @@ inline bool StandingAt(DemoShell& shell, long n) {
                                                 {Qt::Key_PageUp, at + 1},
                                                 {Qt::Key_Left, at},
                                                 {Qt::Key_PageDown, at + 1}};
-    for (const auto& [key, to] : presses) {
-        QTest::keyClick(target, key);
-        if (!PumpUntil("the run to stand at point " + std::to_string(to),
-                       [&] { return StandingAt(shell, to); }))
-            return false;
-    }
+    for (const auto& [key, to] : presses)
+        if (!PressStepKey(shell, target, key, to)) return false;
     ++at;
     return true;
 }
@@ -738,5 +742,31 @@ struct Program {
         QTest::mouseClick(b, Qt::LeftButton);
     }
 };
+
+// A manual run standing at point `at` turned automatic at the slowest pace with its mode
+// button, and the slider focused once the run has left `at`: the arrows move the slider and
+// take no step; Page Up goes back to `at` and turns the run manual, as 转为手动 does.
+template <typename Dialog>
+[[nodiscard]] bool SliderKeysThenBack(Program<Dialog>& prog, int sliderId, int modeId, long at) {
+    DemoShell& shell = *prog.dlg;
+    auto* slider = prog.template Find<QAbstractSlider>(sliderId);
+    slider->setValue(5000);
+    prog.Click(modeId);
+    if (!PumpUntil("the slider shown", [&] { return slider->isVisible(); }) ||
+        !PumpUntil("the automatic pause at the next point",
+                   [&] { return shell.StepBackTarget() == at; }))
+        return false;
+    slider->setFocus();
+    if (!PumpUntil("the focus on the slider", [&] { return slider->hasFocus(); })) return false;
+    QTest::keyClick(slider, Qt::Key_Left);
+    EXPECT_EQ(slider->value(), 5000 - slider->singleStep());
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(slider->value(), 5000);
+    EXPECT_EQ(shell.StepBackTarget(), at) << "the arrows took a step";
+    if (!PressStepKey(shell, slider, Qt::Key_PageUp, at)) return false;
+    EXPECT_TRUE(shell.Manual());
+    EXPECT_EQ(prog.template Find<QAbstractButton>(modeId)->text(), QString::fromUtf8("转为自动"));
+    return true;
+}
 
 }  // namespace demo::gui

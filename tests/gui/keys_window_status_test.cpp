@@ -280,7 +280,7 @@ TEST(WindowGui, FirstFrameIsTheFinishedDialog) {
 struct FirstPicture {
     const char* program;
     std::function<std::unique_ptr<DemoShell>(Platform&)> make;
-    bool legend;           // the program has the records' legend
+    bool legend;            // the program has the records' legend
     bool drawnBeforePaint;  // something draws over the banner between set-up and that paint
 };
 
@@ -290,8 +290,8 @@ TEST(WindowGui, FirstPaintShowsAllThatAPaintDraws) {
         {"Rindle", rindle, true, false},
         {"Pellam", [](Platform& p) { return std::make_unique<pellam::CPellamDlg>(p); }, true,
          false},
-        {"Corvane", [](Platform& p) { return std::make_unique<corvane::CCorvaneDlg>(p); },
-         false, false},
+        {"Corvane", [](Platform& p) { return std::make_unique<corvane::CCorvaneDlg>(p); }, false,
+         false},
         {"Rindle", rindle, true, true},
     };
     constexpr Rgb kGreen = MakeRgb(0, 255, 0);

@@ -116,11 +116,6 @@ TEST(MatchStepKeysGui, TheKeysStepWhereverTheFocusIs) {
     ASSERT_TRUE(StepOn(m.Dlg(), 1, 1));
     QtMainWindow* w = m.prog->platform.MainWindow();
     long at = 1;
-    const auto press = [&](QWidget* target, Qt::Key key, long to) {
-        QTest::keyClick(target, key);
-        return PumpUntil("the run to stand at point " + std::to_string(to),
-                         [&] { return StandingAt(m.Dlg(), to); });
-    };
     // Offscreen, no window is active again once dialog 127 has closed; a window manager
     // gives the activation back to the main window, as this does.
     w->activateWindow();
@@ -139,23 +134,8 @@ TEST(MatchStepKeysGui, TheKeysStepWhereverTheFocusIs) {
     at = 8;
 
     // Automatic, the slider focused: its arrows are its own; Page Up goes back, manual.
-    QSlider* slider = m.Slider();
-    slider->setValue(5000);
-    m.prog->Click(IDC_MODE);
-    ASSERT_TRUE(PumpUntil("the slider shown", [&] { return slider->isVisible(); }));
-    ASSERT_TRUE(PumpUntil("the automatic pause at the next point",
-                          [&] { return m.Dlg().StepBackTarget() == at; }));
-    slider->setFocus();
-    ASSERT_TRUE(PumpUntil("the focus on the slider", [&] { return slider->hasFocus(); }));
-    QTest::keyClick(slider, Qt::Key_Left);
-    EXPECT_EQ(slider->value(), 5000 - slider->singleStep());
-    QTest::keyClick(slider, Qt::Key_Right);
-    EXPECT_EQ(slider->value(), 5000);
-    EXPECT_EQ(m.Dlg().StepBackTarget(), at) << "the arrows took no step";
-    ASSERT_TRUE(press(slider, Qt::Key_PageUp, at));
-    EXPECT_TRUE(m.Dlg().Manual());
-    EXPECT_EQ(m.prog->Find<QPushButton>(IDC_MODE)->text(), QString::fromUtf8("转为自动"));
-    slider->setValue(0);
+    ASSERT_TRUE(SliderKeysThenBack(*m.prog, IDC_SLIDER, IDC_MODE, at));
+    m.Slider()->setValue(0);
     ASSERT_TRUE(StepToEnd(m.Dlg(), at));
     EXPECT_EQ(m.Dlg().next[5], 4) << "the run went on to its end";
 

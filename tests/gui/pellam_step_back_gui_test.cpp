@@ -149,9 +149,7 @@ TEST(PellamStepKeysGui, StepKeysWorkWhereverTheFocusIs) {
     QTest::keyClick(slider, Qt::Key_PageDown);
     EXPECT_EQ(slider->value(), 5000) << "Page Down is a step key, not the slider's";
     EXPECT_EQ(r.Dlg().Run().PassPoints(), at + 1) << "the keys took no step";
-    QTest::keyClick(slider, Qt::Key_PageUp);
-    ASSERT_TRUE(PumpUntil("the run to stand at point " + std::to_string(at),
-                          [&] { return StandingAt(r.Dlg(), at); }));
+    ASSERT_TRUE(PressStepKey(r.Dlg(), slider, Qt::Key_PageUp, at));
     EXPECT_EQ(slider->value(), 5000);
     EXPECT_TRUE(r.Dlg().Manual());
     EXPECT_EQ(r.prog.Find<QPushButton>(IDC_MODE)->text(), QString::fromUtf8("转为自动"));

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
-#include <QSlider>
 #include <set>
 
 #include "rindle/rindle_dlg.h"
@@ -96,11 +95,6 @@ TEST(RindleStepKeysGui, PresenterKeysStepWhereverTheFocusIs) {
     }
 
     long at = 1;
-    auto press = [&](QWidget* target, Qt::Key key, long to) {
-        QTest::keyClick(target, key);
-        return PumpUntil("the run to stand at point " + std::to_string(to),
-                         [&] { return StandingAt(s.Dlg(), to); });
-    };
     for (QWidget* f : focusable) {
         SCOPED_TRACE(Describe(f));
         ASSERT_TRUE(StepKeysOn(s.Dlg(), f, at));
@@ -111,23 +105,8 @@ TEST(RindleStepKeysGui, PresenterKeysStepWhereverTheFocusIs) {
 
     // Automatic at the slowest pace, the slider focused: its arrows are its own; Page Up goes
     // back and turns the run manual.
-    auto* slider = s.prog.Find<QSlider>(IDC_SLIDER);
-    slider->setValue(5000);
-    s.prog.Click(IDC_MODE);
-    ASSERT_TRUE(PumpUntil("the slider shown", [&] { return slider->isVisible(); }));
-    ASSERT_TRUE(PumpUntil("the run to leave point " + std::to_string(at),
-                          [&] { return s.Dlg().StepBackTarget() == at; }));
-    slider->setFocus();
-    ASSERT_TRUE(PumpUntil("the focus on the slider", [&] { return slider->hasFocus(); }));
-    QTest::keyClick(slider, Qt::Key_Left);
-    EXPECT_EQ(slider->value(), 5000 - slider->singleStep());
-    QTest::keyClick(slider, Qt::Key_Right);
-    EXPECT_EQ(slider->value(), 5000);
-    EXPECT_EQ(s.Dlg().StepBackTarget(), at) << "the arrows took a step";
-    ASSERT_TRUE(press(slider, Qt::Key_PageUp, at));
-    EXPECT_TRUE(s.Dlg().Manual());
-    EXPECT_EQ(s.prog.Find<QPushButton>(IDC_MODE)->text(), QString::fromUtf8("转为自动"));
-    EXPECT_TRUE(slider->isHidden());
+    ASSERT_TRUE(SliderKeysThenBack(s.prog, IDC_SLIDER, IDC_MODE, at));
+    EXPECT_TRUE(s.prog.Find(IDC_SLIDER)->isHidden());
     ASSERT_TRUE(StepToEnd(s.Dlg(), at));
 
     // After the run, with the focus on each button that starts something: no key presses it.

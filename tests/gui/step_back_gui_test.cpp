@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPushButton>
-#include <QSlider>
 #include <optional>
 
 #include "tests/gui/gui_support.h"
@@ -38,7 +36,7 @@ struct Stepped {
     RunFolder folder;
     Program<StepShell> prog;
     StepShell& Shell() { return *prog.dlg; }
-    // Starts the run, answering its dialog as the user would when the run asks.
+    // Starts the run; its question is answered by the test (AnswerQuestion).
     void Start() {
         Shell().manualFrameMs = 1;
         prog.Click(kGenRun);
@@ -118,11 +116,6 @@ TEST(StepKeysGui, PresenterKeysStepWhereverTheFocusIs) {
     std::vector<QWidget*> focusable = {w, s.prog.Find(kGenListing), s.prog.Find(kGenMode),
                                        s.prog.Find(kGenNext), s.prog.Find(1)};
     long at = 1;
-    auto press = [&](QWidget* target, Qt::Key key, long to) {
-        QTest::keyClick(target, key);
-        return PumpUntil("the run to stand at point " + std::to_string(to),
-                         [&] { return StandingAt(s.Shell(), to); });
-    };
     for (QWidget* f : focusable) {
         SCOPED_TRACE(Describe(f));
         ASSERT_TRUE(StepKeysOn(s.Shell(), f, at));
@@ -130,21 +123,7 @@ TEST(StepKeysGui, PresenterKeysStepWhereverTheFocusIs) {
     }
 
     // Automatic, the slider focused: its arrows are its own; Page Up goes back, manual.
-    auto* slider = s.prog.Find<QSlider>(kGenSlider);
-    slider->setValue(5000);
-    s.prog.Click(kGenMode);
-    ASSERT_TRUE(PumpUntil("the slider shown", [&] { return slider->isVisible(); }));
-    ASSERT_TRUE(PumpUntil("the automatic pause at the next point",
-                          [&] { return s.Shell().StepBackTarget() == at; }));
-    slider->setFocus();
-    QTest::keyClick(slider, Qt::Key_Left);
-    EXPECT_EQ(slider->value(), 5000 - slider->singleStep());
-    QTest::keyClick(slider, Qt::Key_Right);
-    EXPECT_EQ(slider->value(), 5000);
-    EXPECT_EQ(s.Shell().StepBackTarget(), at) << "the arrows took no step";
-    ASSERT_TRUE(press(slider, Qt::Key_PageUp, at));
-    EXPECT_TRUE(s.Shell().Manual());
-    EXPECT_EQ(s.prog.Find<QPushButton>(kGenMode)->text(), QString::fromUtf8("转为自动"));
+    ASSERT_TRUE(SliderKeysThenBack(s.prog, kGenSlider, kGenMode, at));
     ASSERT_TRUE(StepToEnd(s.Shell(), at));
 
     // No run: the keys do nothing at all.

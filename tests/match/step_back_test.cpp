@@ -5,9 +5,6 @@
 // from.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "tests/match/match_rig.h"
 #include "tests/support/fake_screen.h"
 
@@ -15,6 +12,7 @@ namespace match::testing {
 namespace {
 
 using demo::testing::Differences;
+using demo::testing::Eventually;
 using demo::testing::FinishRun;
 using demo::testing::Screen;
 using demo::testing::ScreenOf;
@@ -142,15 +140,6 @@ TEST(MatchStepBack, BackAtPointOneDoesNothing) {
     }
 }
 
-// Waits until the worker stands at the step back target `n`, failing with `what` after ten s.
-::testing::AssertionResult WaitForTarget(CMatchDlg& dlg, long n, const std::string& what) {
-    for (int i = 0; i < 2000; ++i) {
-        if (dlg.StepBackTarget() == n) return ::testing::AssertionSuccess();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return ::testing::AssertionFailure() << "waited 10 s for " << what;
-}
-
 // An automatic run turns manual, as 转为手动 does, and stands at the point before; a back in
 // the middle of a slide (which goes on in manual mode too) goes to the point its step began
 // from. Either way the run then goes on as one stepped there directly.
@@ -179,13 +168,14 @@ TEST(MatchStepBack, BackInAnAutomaticRunOrInASlide) {
             s.dlg.OnToggleMode();
             ASSERT_FALSE(s.dlg.Manual());
             // It stands at the next point for five seconds.
-            ASSERT_TRUE(WaitForTarget(s.dlg, way.at, "the automatic pause at the next point"));
+            ASSERT_TRUE(Eventually([&] { return s.dlg.StepBackTarget() == way.at; }))
+                << "waited for the automatic pause at the next point";
         } else {
             s.r.fake.ClearEvents();
             s.dlg.OnNextStep();
-            ASSERT_TRUE(WaitForTarget(s.dlg, way.at, "the step to be under way"));
-            for (int i = 0; i < 2000 && OfKind(s.r.fake.Events(), "slide").empty(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_TRUE(Eventually([&] { return s.dlg.StepBackTarget() == way.at; }))
+                << "waited for the step to be under way";
+            Eventually([&] { return !OfKind(s.r.fake.Events(), "slide").empty(); });
             ASSERT_EQ(OfKind(s.r.fake.Events(), "slide").size(), 1u) << "waited for the slide";
         }
         s.dlg.StepBack();

@@ -2,9 +2,6 @@
 // beforehand out of the trace, and refused input.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>

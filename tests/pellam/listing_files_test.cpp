@@ -1,8 +1,5 @@
 // The four listing files hold, at the line indices the animation selects, the statements it
 // is executing; and the trace runner prints Pellam's runs.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -83,18 +80,12 @@ TEST(HeapListingFiles, EveryLineIsOneEntryOfValidText) {
     for (size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(entries[k], lines[k] + "\n");
 }
 
-std::string RunTrace(const std::string& args, int& status) {
-    const demo::testing::TraceRun run = demo::testing::RunDemoTrace(args);
-    status = run.status;
-    return run.out;
-}
-
 TEST(PellamTraceRunner, PrintsPellamRunsAndRefusals) {
     if (!std::getenv("DEMO_TRACE")) GTEST_SKIP() << "DEMO_TRACE is not set";
-    int status = -1;
-    const std::string out =
-        RunTrace("pellam --data samples/pellam-eight-records.txt --kind 1", status);
-    EXPECT_EQ(status, 0);
+    const demo::testing::TraceRun run =
+        demo::testing::RunDemoTrace("pellam --data samples/pellam-eight-records.txt --kind 1");
+    EXPECT_EQ(run.status, 0);
+    const std::string& out = run.out;
     EXPECT_NE(out.find(R"({"ev":"route","op":"MoveNodeToTemp","node":4,"fill":3,"key":97,)"),
               std::string::npos);
     EXPECT_NE(out.find(R"({"ev":"edge","pen":5,"node":8,"parent":4,)"), std::string::npos);
@@ -107,10 +98,10 @@ TEST(PellamTraceRunner, PrintsPellamRunsAndRefusals) {
         << last;
 
     // 20 records need five levels of 80 pixels: an area 390 high refuses them.
-    const std::string refused = RunTrace(
-        "pellam --data samples/pellam-max-20-records.txt --kind 0 --client 1024x470", status);
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(refused, "{\"ev\":\"msgbox\",\"text\":\"生成的二叉树层数太多，无法显示。\"}\n");
+    const demo::testing::TraceRun refused = demo::testing::RunDemoTrace(
+        "pellam --data samples/pellam-max-20-records.txt --kind 0 --client 1024x470");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "{\"ev\":\"msgbox\",\"text\":\"生成的二叉树层数太多，无法显示。\"}\n");
 }
 
 }  // namespace

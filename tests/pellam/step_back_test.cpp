@@ -4,7 +4,6 @@
 // there is nowhere to go, an automatic run turns manual, and a back in the middle of a move
 // goes to the point the move's step began from.
 #include <chrono>
-#include <thread>
 
 #include "tests/pellam/pellam_fixture.h"
 #include "tests/support/fake_screen.h"
@@ -13,6 +12,7 @@ namespace pellam::testing {
 namespace {
 
 using demo::testing::Differences;
+using demo::testing::Eventually;
 using demo::testing::Screen;
 using demo::testing::ScreenOf;
 
@@ -139,8 +139,7 @@ TEST(PellamStepBack, BackInAnAutomaticRunTurnsItManual) {
     s.dlg.OnToggleMode();
     ASSERT_FALSE(s.dlg.Manual());
     // Point 2 is left at once; the pause at point 3 lasts long enough for the press.
-    for (int i = 0; i < 4000 && s.dlg.Run().PassPoints() < 3; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Eventually([&] { return s.dlg.Run().PassPoints() >= 3; }, std::chrono::seconds(20));
     ASSERT_EQ(s.dlg.Run().PassPoints(), 3) << "waited for the automatic pause at point 3";
     s.dlg.StepBack();
     ASSERT_TRUE(s.dlg.WaitForRunPoint(2)) << "waited for point 2";
@@ -165,14 +164,9 @@ TEST(PellamStepBack, BackDuringAMoveGoesToThePointItsStepBeganFrom) {
     s.fake.ClearEvents();
     s.dlg.manualFrameMs = 60000;  // every frame of the move outlasts the test
     s.dlg.OnNextStep();
-    auto moving = [&] {
-        for (const demo::TraceEvent& e : s.Named())
-            if (e.ev == "move") return true;
-        return false;
-    };
-    for (int i = 0; i < 4000 && !moving(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(moving()) << "waited for the move to the root to begin";
+    ASSERT_TRUE(
+        Eventually([&] { return !OfKind(s.Named(), "move").empty(); }, std::chrono::seconds(20)))
+        << "waited for the move to the root to begin";
     EXPECT_EQ(s.dlg.StepBackTarget(), from);
     s.dlg.StepBack();
     ASSERT_TRUE(s.dlg.WaitForRunPoint(from)) << "waited for point " << from;

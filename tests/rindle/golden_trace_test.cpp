@@ -2,10 +2,7 @@
 // by step against the animation's description before it was checked in; a difference here
 // is a change of what the student sees.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,8 +12,6 @@
 #include "tests/support/demo_trace_run.h"
 
 namespace {
-
-// The trace runner: $DEMO_TRACE when ctest runs us, else the one built beside this binary.
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> out;

@@ -2,18 +2,18 @@
 // point before showed and leaves the records as they were there, and the run goes on from it
 // as if it had been stepped there directly.
 #include <array>
-#include <chrono>
 #include <map>
 #include <set>
-#include <thread>
 
 #include "tests/rindle/rindle_rig.h"
+#include "tests/support/events.h"
 #include "tests/support/fake_screen.h"
 
 namespace rindle::testing {
 namespace {
 
 using demo::testing::Differences;
+using demo::testing::Eventually;
 using demo::testing::Screen;
 using demo::testing::ScreenOf;
 
@@ -137,12 +137,9 @@ TEST(RindleStepBack, BackDuringAMoveGoesToThePointTheStepBeganFrom) {
     ASSERT_TRUE(back.StepTo(1, 3));
     back.rig.fake.ClearEvents();
     back.rig.dlg.OnNextStep();
-    bool moving = false;
-    for (int i = 0; i < 2000 && !moving; ++i) {
-        for (const auto& e : back.rig.fake.NamedEvents()) moving = moving || e.ev == "move";
-        if (!moving) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(moving) << "waited for the step from point 3 to move a record";
+    ASSERT_TRUE(Eventually([&] {
+        return !demo::testing::OfKind(back.rig.fake.NamedEvents(), "move").empty();
+    })) << "waited for the step from point 3 to move a record";
     EXPECT_EQ(back.rig.dlg.StepBackTarget(), 3);
     back.rig.dlg.StepBack();
     ASSERT_TRUE(back.rig.dlg.WaitForRunPoint(3)) << "waited for point 3";
@@ -167,8 +164,7 @@ TEST(RindleStepBack, BackInAnAutomaticRunTurnsItManual) {
     s.rig.dlg.OnToggleMode();
     ASSERT_FALSE(s.rig.dlg.Manual());
     // It leaves point 3 and pauses five seconds at point 4.
-    for (int i = 0; i < 2000 && s.rig.dlg.StepBackTarget() != 3; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Eventually([&] { return s.rig.dlg.StepBackTarget() == 3; });
     ASSERT_EQ(s.rig.dlg.StepBackTarget(), 3) << "waited for the run to leave point 3";
     s.rig.dlg.StepBack();
     ASSERT_TRUE(s.rig.dlg.WaitForRunPoint(3)) << "waited for point 3";
