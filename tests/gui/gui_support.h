@@ -694,9 +694,16 @@ class ProbedQtPlatform : public QtPlatform {
         if (ev.ev == "move") moves_++;
     }
     long Moves() const { return moves_.load(); }
+    // Counted as a release begins, before the window paints what stands then.
+    void HoldPicture(bool hold) override {
+        if (!hold) releases_++;
+        QtPlatform::HoldPicture(hold);
+    }
+    long Releases() const { return releases_.load(); }
 
   private:
     std::atomic<long> moves_{0};
+    std::atomic<long> releases_{0};
 };
 
 // Opens a program's main dialog on the Qt platform without entering its modal loop.

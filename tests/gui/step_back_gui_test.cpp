@@ -82,13 +82,14 @@ TEST(StepBackGui, BackShowsThePointBeforeAndPaintsNothingOnTheWay) {
         Drain();
         PaintCounter counter(back.prog.Window());
         // Drawing, list changes and boxes of the replay are not shown: no paint until the
-        // worker stands at the point before.
+        // picture is released at the point before (the release itself paints that point,
+        // just before the worker stands there).
+        const long releases = back.prog.platform.Releases();
         int paintsBefore = -1;
         back.Shell().StepBack();
         ASSERT_TRUE(PumpUntil("the run to stand at the point before", [&] {
-            if (StandingAt(back.Shell(), k - 1)) return true;
-            paintsBefore = counter.paints;
-            return false;
+            if (back.prog.platform.Releases() == releases) paintsBefore = counter.paints;
+            return StandingAt(back.Shell(), k - 1);
         }));
         EXPECT_LE(paintsBefore, 0) << "a picture of the replay was painted";
         Drain();
