@@ -19,6 +19,7 @@
 #include "shell/fake/fake_platform.h"
 #include "shell/format.h"
 #include "tests/support/events.h"
+#include "tests/support/eventually.h"
 #include "tests/support/run_folder.h"
 
 namespace corvane::testing {
@@ -151,14 +152,6 @@ inline long Count(const std::vector<demo::TraceEvent>& all, const std::string& e
     return static_cast<long>(OfKind(all, ev).size());
 }
 
-// Polls `until` for at most 10 s.
-inline bool Eventually(const std::function<bool()>& until) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!until()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using demo::testing::Eventually;
 
 }  // namespace corvane::testing

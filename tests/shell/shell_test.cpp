@@ -11,22 +11,13 @@
 #include <thread>
 
 #include "shell/fake/fake_platform.h"
+#include "tests/support/eventually.h"
 #include "tests/support/generic_shell.h"
 #include "tests/support/run_folder.h"
 #include "tests/support/test_shell.h"
 
 namespace demo::testing {
 namespace {
-
-// Polls `until` for at most 10 s.
-bool Eventually(const std::function<bool()>& until) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!until()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 int LinesIn(const std::string& file) {
     std::ifstream in(file);

@@ -14,6 +14,7 @@
 
 #include "shell/demo_shell.h"
 #include "shell/fake/fake_platform.h"
+#include "tests/support/eventually.h"
 
 namespace demo::testing {
 
@@ -55,17 +56,6 @@ inline Screen ScreenOf(const FakePlatform& fake) {
     Screen s{fake.Controls(), {}};
     for (const TraceEvent& ev : fake.Drawing()) s.drawing.push_back(ev.Json());
     return s;
-}
-
-// Polls `until` while the run's worker goes on, for at most `timeout`; false if it never held.
-inline bool Eventually(const std::function<bool()>& until,
-                       std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!until()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 // Steps a run in manual mode from its point `from` to its point `to` (of the present pass).
