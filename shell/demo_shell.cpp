@@ -230,6 +230,9 @@ void DemoShell::RunPasses(const std::function<void()>& body) {
         answersUsed_ = 0;
         try {
             if (again) BeginReplay();
+            comparisons_ = 0;
+            moves_ = 0;
+            ResetRunState(again);
             body();
             break;
         } catch (const RunStopped&) {
@@ -442,6 +445,11 @@ bool DemoShell::WaitForRunEnd(int timeoutMs) {
 void DemoShell::LoadListing(const std::string& name, bool reset) {
     if (Halted()) return;
     Trace(TraceEvent("listing").Str("name", name));
+    {
+        const std::lock_guard<std::mutex> lock(listingMutex_);
+        listing_ = name;
+    }
+    if (reset) line_ = 0;
     const std::string path = listingDir_ + name;
     // A listing that cannot be read shows one line saying so: the run does not depend on it.
     const std::vector<std::string> entries =
@@ -455,7 +463,13 @@ void DemoShell::LoadListing(const std::string& name, bool reset) {
 void DemoShell::SelectListingLine(int n) {
     if (Halted()) return;
     Trace(TraceEvent("line").Int("n", n));
+    line_ = n;
     platform_.ListBoxSelect(config_.listingBox, n);
+}
+
+std::string DemoShell::CurrentListing() const {
+    const std::lock_guard<std::mutex> lock(listingMutex_);
+    return listing_;
 }
 
 // ----- drawing ----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -54,6 +55,13 @@ struct ShellConfig {
     int exitButton = 1;  // closes the dialog through its OK operation
     // Buttons that start a run: refused while a run exists, whatever they show.
     std::vector<int> runButtons;
+};
+
+// What a run has counted so far: the comparisons of keys (or characters) and the record
+// moves its listing makes.
+struct RunCounts {
+    long comparisons = 0;
+    long moves = 0;
 };
 
 struct Geometry {
@@ -206,6 +214,15 @@ class DemoShell : public DialogHost {
     // --- listing ----------------------------------------------------------------------------
     void LoadListing(const std::string& name, bool reset = true);
     void SelectListingLine(int n);
+    // The listing the run shows now (its file name, "/zhijie"; empty before any) and its
+    // selected line (-1 for none).
+    std::string CurrentListing() const;
+    int CurrentLine() const { return line_.load(); }
+
+    // --- what a run counts (the step vocabulary counts; shell/steps.h) ----------------------
+    void CountComparison() { comparisons_.fetch_add(1); }
+    void CountMove() { moves_.fetch_add(1); }
+    RunCounts Counts() const { return {comparisons_.load(), moves_.load()}; }
 
     // --- drawing ----------------------------------------------------------------------------
     // The canvas covers the whole client area: what is drawn beyond the drawing area lies
@@ -254,6 +271,10 @@ class DemoShell : public DialogHost {
     virtual void AfterInit() {}
     // What a paint draws over the canvas where `area` reaches it: the banner.
     virtual void PaintOver(const Rect& area);
+    // The run's own state back to where the run begins: called on the worker before every
+    // pass of the run, the first and each replay after a step back (`replay`), so that every
+    // pass starts from the same data. What a run changes is reset here and nowhere else.
+    virtual void ResetRunState(bool /*replay*/) {}
 
     // Marks a named operation on this thread; nested operations are not traced.
     struct Scope {
@@ -268,6 +289,11 @@ class DemoShell : public DialogHost {
     RunControl run_;
     std::string listingDir_;
     std::vector<Rgb> colours_;
+    // Where the run stands in its listing, and what it has counted.
+    mutable std::mutex listingMutex_;
+    std::string listing_;
+    std::atomic<int> line_{-1};
+    std::atomic<long> comparisons_{0}, moves_{0};
     // Runs the present run's body, and again from its start after each step back (worker).
     void RunPasses(const std::function<void()>& body);
     // The start of a replay: the screen as the run began, manual mode, no answer used yet.

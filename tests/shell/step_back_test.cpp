@@ -8,6 +8,7 @@
 
 #include "shell/fake/fake_platform.h"
 #include "shell/file_read.h"
+#include "tests/support/eventually.h"
 #include "tests/support/fake_screen.h"
 #include "tests/support/run_folder.h"
 #include "tests/support/step_shell.h"
@@ -104,6 +105,33 @@ TEST(StepBack, BackInAnAutomaticRunTurnsItManual) {
     EXPECT_FALSE(s.fake.IsShown(kGenSlider));
     EXPECT_EQ(s.fake.SliderPos(kGenSlider), 5000) << "the user's slider stays as it was";
     ASSERT_TRUE(s.Finish(2));
+}
+
+// A run started in automatic mode began with the controls of that mode (转为手动, 下一步
+// disabled, the slider shown): after a back it stands in manual mode and shows manual's.
+TEST(StepBack, BackInARunStartedAutomaticShowsTheManualControls) {
+    RunFolder folder;
+    FakePlatform fake;
+    StepShell shell{fake};
+    shell.manualFrameMs = 0;
+    shell.steps = 1000;  // long enough to be caught on its way
+    shell.RunMainDialog();
+    DialogData answer;
+    answer.edits = {{kStepEdit, "甲"}};
+    fake.ScriptDialog(answer);
+    fake.SetSliderPos(kGenSlider, 20);
+    shell.OnToggleMode();
+    shell.OnCommand(kGenRun);
+    ASSERT_TRUE(Eventually([&] { return shell.StepBackTarget() >= 2; }))
+        << "waited for the automatic run to pass point 2";
+    shell.StepBack();
+    ASSERT_TRUE(Eventually([&] { return !shell.Replaying() && shell.Run().WaitingAt(1); }))
+        << "waited for the replay to stand at its point";
+    EXPECT_TRUE(shell.Manual());
+    EXPECT_EQ(fake.GetText(kGenMode), "转为自动");
+    EXPECT_TRUE(fake.IsEnabled(kGenNext));
+    EXPECT_FALSE(fake.IsShown(kGenSlider));
+    EXPECT_FALSE(fake.IsShown(kGenSliderLabel));
 }
 
 TEST(StepBack, ClosingWhileStandingAfterABackEndsTheRun) {
