@@ -207,6 +207,8 @@ bool DemoShell::StartRun(std::function<void()> body) {
     if (worker_.joinable()) worker_.join();
     // What a step back starts again from.
     runStart_ = platform_.TakeSnapshot();
+    startListing_ = CurrentListing();
+    startLine_ = line_.load();
     answers_.clear();
     replayTo_ = 0;
     at_ = 0;
@@ -252,6 +254,13 @@ void DemoShell::BeginReplay() {
         held_ = true;
     }
     platform_.RestoreSnapshot(*runStart_);
+    // The listing the snapshot shows is the one the run stands in again: a pass that ended
+    // inside a called function's listing leaves nothing of it behind.
+    {
+        const std::lock_guard<std::mutex> lock(listingMutex_);
+        listing_ = startListing_;
+    }
+    line_ = startLine_;
     // The controls the mode owns stand as the mode is now, not as the run began.
     SetRunMode(run_.RunMode.load());
     run_.StepGate = 1;

@@ -310,6 +310,8 @@ class DemoShell : public DialogHost {
 
     // The present run, for going back in it.
     std::unique_ptr<ScreenSnapshot> runStart_;  // the screen when the run began
+    std::string startListing_;                  // and the listing and line it showed
+    int startLine_ = -1;
     struct Answer {
         bool ok = false;
         DialogData data;

@@ -42,10 +42,10 @@ class VocabularyShell : public GenericShell {
     void OnProgramCommand(int id) override {
         if (id != kGenRun) return;
         BeginRun();
+        LoadListing("/zhijie");  // before the run, as the record programs load theirs
         StartRun([this] {
             dataAtPassStart = data;
             Steps s(*this);
-            LoadListing("/zhijie");
             Point("outer");
             s.Line(2);
             Point("outer line 2");
@@ -108,25 +108,30 @@ TEST(StepVocabulary, ScopesListingsAndCountsAtEveryPoint) {
     std::vector<std::string> listings;
     for (const TraceEvent& e : r.fake.Events())
         if (e.ev == "listing") listings.push_back(e.Json());
-    EXPECT_EQ(listings.size(), 3u);
+    EXPECT_EQ(listings.size(), 3u) << "the caller's, the callee's and the caller's again";
     EXPECT_EQ(r.shell.resets, std::vector<bool>{false});
 }
 
 // A step back from inside the callee replays from the start: the hook runs again (as a
-// replay), the counts start from nothing, and the unwinding scope loads no listing.
+// replay), the counts start from nothing, the unwinding scope loads no listing, and the replay
+// stands in the listing the run began with, so the callee's scope hands back the caller's.
 TEST(StepVocabulary, AReplayStartsFromTheResetStateWithNothingCounted) {
     VocabularyRun r;
-    ASSERT_TRUE(StepTo(r.shell, 1, 4));
+    ASSERT_TRUE(StepTo(r.shell, 1, 3));
+    ASSERT_EQ(r.shell.CurrentListing(), "/zheban");
     r.shell.StepBack();
-    ASSERT_TRUE(r.shell.WaitForRunPoint(3)) << "waited for point 3 of the replay";
+    ASSERT_TRUE(r.shell.WaitForRunPoint(2)) << "waited for point 2 of the replay";
     EXPECT_EQ(r.shell.resets, (std::vector<bool>{false, true}));
     EXPECT_EQ(r.shell.dataAtPassStart, (std::vector<int>{3, 1, 2}))
         << "the replay began from the data as the run began";
-    EXPECT_EQ(r.shell.CurrentListing(), "/zheban");
-    EXPECT_EQ(r.shell.CurrentLine(), 4);
-    EXPECT_EQ(r.shell.Counts().comparisons, 1);
-    EXPECT_EQ(r.shell.Counts().moves, 1);
-    ASSERT_TRUE(FinishRun(r.shell, 3));
+    EXPECT_EQ(r.shell.CurrentListing(), "/zhijie");
+    EXPECT_EQ(r.shell.CurrentLine(), 2);
+    EXPECT_EQ(r.shell.Counts().comparisons, 0);
+    EXPECT_EQ(r.shell.Counts().moves, 0);
+    ASSERT_TRUE(FinishRun(r.shell, 2));
+    ASSERT_GE(r.shell.seen.size(), 2u);
+    const auto& back = r.shell.seen[r.shell.seen.size() - 2];
+    EXPECT_EQ(back.listing, "/zhijie") << "the caller's listing after the callee returned";
     EXPECT_EQ(r.shell.Counts().comparisons, 2) << "the counts of the run's end stay";
     EXPECT_EQ(r.shell.Counts().moves, 2);
 }
