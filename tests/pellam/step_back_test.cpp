@@ -31,17 +31,21 @@ struct Stepped : Pellam {
 };
 
 // What the algorithm holds: the records of the heap and its temporary cell, how many nodes
-// still hang in the tree, and what the run has counted.
+// still hang in the tree, what the run has counted, and the listing and line it stands at (a
+// replay from inside HeapAdjust must go back to HeapSort's listing, not to HeapAdjust's).
 struct HeapState {
     Pairs records;
     int edges = 0;
     long comparisons = 0, moves = 0;
+    std::string listing;
+    int line = 0;
     bool operator==(const HeapState&) const = default;
 };
 void PrintTo(const HeapState& s, std::ostream* os) {
     *os << "{";
     for (const auto& [key, info] : s.records) *os << key << '/' << info << ' ';
-    *os << "edges " << s.edges << ", " << s.comparisons << " comparisons, " << s.moves << " moves}";
+    *os << "edges " << s.edges << ", " << s.comparisons << " comparisons, " << s.moves << " moves, "
+        << s.listing << " line " << s.line << "}";
 }
 
 HeapState StateOf(const CPellamDlg& dlg) {
@@ -53,6 +57,8 @@ HeapState StateOf(const CPellamDlg& dlg) {
     s.edges = dlg.edgeCount;
     s.comparisons = dlg.Counts().comparisons;
     s.moves = dlg.Counts().moves;
+    s.listing = dlg.CurrentListing();
+    s.line = dlg.CurrentLine();
     return s;
 }
 
