@@ -5,22 +5,22 @@
 
 #include "pellam/pellam_dlg.h"
 #include "shell/format.h"
+#include "shell/steps.h"
 
 namespace pellam {
 
 namespace {
 
-// The vocabulary the steps are written in, all on the WorkCopy.
-struct Steps {
+// Pellam's helpers over the shell's step vocabulary, all on the WorkCopy: the circles and
+// rows of the records, and the listing's comparisons and record moves for the heap's kind.
+struct Steps : demo::Steps {
     CPellamDlg& d;
     demo::SeqList& L;
     int kind;
 
-    Steps(CPellamDlg& dlg, int k) : d(dlg), L(dlg.WorkCopy), kind(k) {}
+    Steps(CPellamDlg& dlg, int k) : demo::Steps(dlg), d(dlg), L(dlg.WorkCopy), kind(k) {}
 
     demo::Record& R(int k) { return L.r[static_cast<size_t>(k)]; }
-    void Line(int n) { d.SelectListingLine(n); }
-    void Wait() { d.WaitStep(); }
     void Circle(int k, int brush) {
         d.DrawRecordCircle(R(k).x, R(k).y, brush, R(k).key, true, demo::kBlack);
     }
@@ -30,17 +30,16 @@ struct Steps {
         d.List().SetItemText(k, 1, demo::Format("%d", R(k).key));
         d.List().SetItemText(k, 2, demo::Format("%d", R(k).otherinfo));
     }
-    // Key and otherinfo only: positions stay with the slots.
-    void Copy(int to, int from) {
-        R(to).key = R(from).key;
-        R(to).otherinfo = R(from).otherinfo;
-    }
-    // Ties keep the left child and stop the sifting.
+    // r[to] = r[from], a record move of the listing.
+    void Copy(int to, int from) { Move(R(to), R(from)); }
+    // The children's comparison: ties keep the left child.
     bool TakeRight(int j) {
-        return kind == kSmallTop ? R(j).key > R(j + 1).key : R(j).key < R(j + 1).key;
+        return kind == kSmallTop ? Greater(R(j).key, R(j + 1).key) : Less(R(j).key, R(j + 1).key);
     }
+    // rc (in r[0]) against the child chosen: ties stop the sifting.
     bool SiftStops(int j) {
-        return kind == kSmallTop ? R(0).key <= R(j).key : R(0).key >= R(j).key;
+        return kind == kSmallTop ? LessOrEqual(R(0).key, R(j).key)
+                                 : GreaterOrEqual(R(0).key, R(j).key);
     }
     // The test of the sifting loop: node s's left child, if it is in the heap, is compared.
     void LoopTest(int s, int m) {
@@ -51,14 +50,12 @@ struct Steps {
         }
         Wait();
     }
-    void LoadSortListing() { d.LoadListing(kListings[kind + 2]); }
-    void LoadAdjustListing() { d.LoadListing(kListings[kind]); }
 };
 
 }  // namespace
 
 void HeapSortRun(CPellamDlg& dlg) {
-    dlg.WaitStep();
+    demo::Steps(dlg).Wait();
     HeapSort(dlg, dlg.heapKind);
     dlg.EndRun();
 }
@@ -78,7 +75,6 @@ void HeapSort(CPellamDlg& dlg, int kind) {
         s.Line(4);
         s.Wait();
         HeapAdjust(dlg, i, n, kind);
-        s.LoadSortListing();
 
         s.Line(3);
         s.Mark(i, "");
@@ -121,7 +117,6 @@ void HeapSort(CPellamDlg& dlg, int kind) {
         s.Line(10);
         s.Wait();
         HeapAdjust(dlg, 1, i - 1, kind);
-        s.LoadSortListing();
         s.Line(5);
     }
 
@@ -133,8 +128,9 @@ void HeapSort(CPellamDlg& dlg, int kind) {
 }
 
 void HeapAdjust(CPellamDlg& dlg, int s, int m, int kind) {
+    // Its own listing while it runs; HeapSort's again once it returns.
+    const demo::ListingScope listing(dlg, kListings[kind]);
     Steps t(dlg, kind);
-    t.LoadAdjustListing();
     t.Wait();
 
     t.Line(4);

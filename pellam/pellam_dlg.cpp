@@ -120,18 +120,23 @@ void CPellamDlg::OnDemoHeapSort() {
 
     BeginRun();
     LoadListing(kListings[heapKind + 2]);
-    WorkCopy = H;
-    edgeCount = WorkCopy.length;
     ClearDrawingArea();
-    SetControlText(IDC_LIST_CAPTION, Format("H.r   H.length=%d", WorkCopy.length));
+    SetControlText(IDC_LIST_CAPTION, Format("H.r   H.length=%d", H.length));
     ClearRecordList();
     ShowInitialTree();
-    // Each pass of the run (again after a step back) sorts the heap as it stands now.
-    StartRun([this, start = WorkCopy, edges = edgeCount] {
-        WorkCopy = start;
-        edgeCount = edges;
-        HeapSortRun(*this);
-    });
+    StartRun([this] { HeapSortRun(*this); });
+}
+
+void CPellamDlg::ResetRunState(bool replay) {
+    // Every pass sorts the loaded heap afresh, with the whole tree hanging together.
+    WorkCopy = H;
+    const demo::Point t = TempCell();
+    WorkCopy.r[0].x = t.x;
+    WorkCopy.r[0].y = t.y;
+    edgeCount = WorkCopy.length;
+    // A replay starts where the run began: in HeapSort's listing, which is the one HeapAdjust
+    // goes back to (the pass a step back ended may have stood in HeapAdjust's).
+    if (replay) LoadListing(kListings[heapKind + 2]);
 }
 
 }  // namespace pellam

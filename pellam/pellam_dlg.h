@@ -76,6 +76,7 @@ class CPellamDlg : public demo::RecordShell {
     // The temporary cell r[0] and half the height of a level's band, for the tree of H.
     demo::Point TempCell() const;
     int HalfBand() const;
+    // The tree of H as a run begins: the empty temporary cell, the nodes and their edges.
     void ShowInitialTree();
     void DrawTreeEdge(int penIndex, int i, int p);
     void RedrawTreeEdges();
@@ -84,8 +85,8 @@ class CPellamDlg : public demo::RecordShell {
     void MoveNodeToParent(int j, int brushIndex);
     void MoveNodeToRoot(int i, int brushIndex);
 
-    demo::SeqList H;
-    demo::SeqList WorkCopy;
+    demo::SeqList H;         // as loaded, each node placed in the tree
+    demo::SeqList WorkCopy;  // what the run sorts
     int treeDepth = 0;
     int edgeCount = 0;
     int heapKind = kSmallTop;
@@ -95,6 +96,8 @@ class CPellamDlg : public demo::RecordShell {
     void OnProgramCommand(int id) override;
     // The legend is drawn once, here: the canvas keeps it from then on.
     void AfterInit() override;
+    // The run's records from the loaded heap, every node's edge in the tree.
+    void ResetRunState(bool replay) override;
 
   private:
     demo::Point Centre(int i) const;

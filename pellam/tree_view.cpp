@@ -43,20 +43,19 @@ int CPellamDlg::HalfBand() const {
 }
 
 Point CPellamDlg::Centre(int i) const {
-    const demo::Record& r = WorkCopy.r[static_cast<size_t>(i)];
+    // A node's place is the tree's, whatever record stands there now.
+    if (i == 0) return TempCell();
+    const demo::Record& r = H.r[static_cast<size_t>(i)];
     return {r.x, r.y};
 }
 
 void CPellamDlg::ShowInitialTree() {
-    demo::Record& temp = WorkCopy.r[0];
     const Point t = TempCell();
-    temp.x = t.x;
-    temp.y = t.y;
     DrawRecordCircle(t.x, t.y, demo::kBack, 0, false, demo::kBlack);
     DrawLabel(t.x, t.y - 60, "暂存单元", demo::kBlack);
     DrawLabel(t.x, t.y - 40, "[0]", demo::kBlack);
-    for (int i = 1; i <= WorkCopy.length; ++i) {
-        const demo::Record& r = WorkCopy.r[static_cast<size_t>(i)];
+    for (int i = 1; i <= H.length; ++i) {
+        const demo::Record& r = H.r[static_cast<size_t>(i)];
         List().SetItemText(i, 1, Format("%d", r.key));
         List().SetItemText(i, 2, Format("%d", r.otherinfo));
         DrawRecordCircle(r.x, r.y, demo::kInitial, r.key, true, demo::kBlack);

@@ -28,9 +28,9 @@ void BinaryInsertionRun(CRindleDlg& dlg) {
         s.Draw(i - 1, demo::kSorted);
         s.Row(i - 1, demo::kSorted);
 
-        if (s.R(i).key < s.R(i - 1).key) {
+        if (s.Less(s.R(i).key, s.R(i - 1).key)) {
             s.Line(6);
-            Steps::CopyData(s.R(0), s.R(i));
+            s.Move(s.R(0), s.R(i));
             s.Path(s.Pos(i), demo::kInitial, s.R(0).key, {{s.R(i).x, s.R(i).y - 40}, s.Pos(0)});
             s.Draw(0, demo::kSentinel);
             s.Cells(0);
@@ -67,7 +67,7 @@ void BinaryInsertionRun(CRindleDlg& dlg) {
                 s.Draw(m, demo::kSorted);
                 s.Row(0, demo::kSentinel);
                 s.Row(m, demo::kSorted);
-                if (s.R(0).key < s.R(m).key) {
+                if (s.Less(s.R(0).key, s.R(m).key)) {
                     s.Line(12);
                     dlg.DrawPointer(high, 3, demo::kBack);
                     high = m - 1;
@@ -87,19 +87,19 @@ void BinaryInsertionRun(CRindleDlg& dlg) {
             for (int j = i - 1; j >= high + 1; --j) {
                 s.Line(17);
                 s.Status(Format("折半插入排序 i=%d j=%d", i, j));
-                Steps::CopyData(s.R(j + 1), s.R(j));
+                s.Move(s.R(j + 1), s.R(j));
                 s.Row(j, demo::kBlack);
                 s.Row(j + 1, demo::kSorted);
                 s.Cells(j + 1);
                 s.Cell(j, 3, "");
                 s.Cell(j + 1, 3, "已排序");
-                s.Move(s.Pos(j), s.Pos(j + 1), demo::kSorted, s.R(j + 1).key);
+                s.Slide(s.Pos(j), s.Pos(j + 1), demo::kSorted, s.R(j + 1).key);
                 s.Wait();
             }
 
             s.Line(18);
             const int slot = high + 1;
-            Steps::CopyData(s.R(slot), s.R(0));
+            s.Move(s.R(slot), s.R(0));
             s.Path(s.Pos(0), demo::kSentinel, s.R(0).key,
                    {s.Pos(0), {s.R(slot).x, s.R(slot).y - 40}, s.Pos(slot)});
             s.Draw(slot, demo::kSorted);

@@ -108,25 +108,25 @@ void CRindleDlg::OnReadDataFile() {
 demo::Point CRindleDlg::LayoutA(int i) const {
     const demo::Geometry& g = Geo();
     if (i == 0) return {g.AreaWidth / 2, g.AreaHeight / 3};
-    const int n = WorkCopy.length;
+    const int n = L.length;
     return {(2 * i - 1) * g.AreaWidth / (2 * n), 2 * g.AreaHeight / 3};
 }
 
 demo::Point CRindleDlg::LayoutB(int i) const {
     const demo::Geometry& g = Geo();
-    const int n = WorkCopy.length;
+    const int n = L.length;
     return {(2 * i - 1) * g.AreaWidth / (2 * n), g.AreaHeight * 12 / 33};
 }
 
 demo::Point CRindleDlg::AuxSlot(int k) const {
     const demo::Geometry& g = Geo();
-    const int n = WorkCopy.length;
+    const int n = L.length;
     return {(2 * k + 1) * g.AreaWidth / (2 * n), g.AreaHeight * 24 / 33};
 }
 
 void CRindleDlg::DrawPointer(int index, int kind, int colour) {
     const demo::Geometry& g = Geo();
-    const int n = WorkCopy.length;
+    const int n = L.length;
     const int aw = g.AreaWidth, ah = g.AreaHeight;
     const int xr = (2 * index - 1) * aw / (2 * n);  // under r[index]
     const int xd = (2 * index + 1) * aw / (2 * n);  // under d[index]
@@ -171,10 +171,11 @@ void CRindleDlg::OnChooseSort() {
     BeginRun();
     static const char* const kListings[] = {"/zhijie", "/zheban", "/2lu", "/2lu"};
     LoadListing(kListings[SortChoice]);
-    WorkCopy = L;
+    // The picture the run begins with; the run's own records are set by ResetRunState.
+    const demo::SeqList start = RunStart();
     ClearDrawingArea();
     const demo::Geometry& g = Geo();
-    const int n = WorkCopy.length;
+    const int n = start.length;
     SetControlText(IDC_LIST_CAPTION, Format("L.r   L.length=%d", n));
     ClearRecordList();
     for (int i = 1; i <= L.length; ++i) {
@@ -189,10 +190,7 @@ void CRindleDlg::OnChooseSort() {
         SetStatus(title);
         DrawLabel(g.AreaWidth / 2, g.AreaHeight * 7 / 30, "[0]哨兵", demo::kBlack);
         for (int i = 0; i <= n; ++i) {
-            demo::Record& r = WorkCopy.r[static_cast<size_t>(i)];
-            const demo::Point pos = LayoutA(i);
-            r.x = pos.x;
-            r.y = pos.y;
+            const demo::Record& r = start.r[static_cast<size_t>(i)];
             if (i == 0) {
                 DrawRecordCircle(r.x, r.y, demo::kBack, 0, false, demo::kBlack);
             } else {
@@ -200,9 +198,7 @@ void CRindleDlg::OnChooseSort() {
                 DrawLabel(r.x, g.AreaHeight * 22 / 30, Format("[%d]", i), demo::kBlack);
             }
         }
-        // Each pass of the run (again after a step back) sorts the records as they stand now.
-        StartRun([this, start = WorkCopy, straight = SortChoice == 0] {
-            WorkCopy = start;
+        StartRun([this, straight = SortChoice == 0] {
             if (straight) {
                 StraightInsertionRun(*this);
             } else {
@@ -221,18 +217,28 @@ void CRindleDlg::OnChooseSort() {
         SetStatus("2_路插入排序算法(flag==false)");
     }
     for (int i = 1; i <= n; ++i) {
-        demo::Record& r = WorkCopy.r[static_cast<size_t>(i)];
-        const demo::Point pos = LayoutB(i);
-        r.x = pos.x;
-        r.y = pos.y;
+        const demo::Record& r = start.r[static_cast<size_t>(i)];
         DrawRecordCircle(r.x, r.y, demo::kInitial, r.key, true, demo::kBlack);
         DrawLabel(r.x, r.y - 50, Format("r[%d]", i), demo::kBlack);
     }
-    const bool flag = ImprovedFlag;
-    StartRun([this, flag, start = WorkCopy] {
-        WorkCopy = start;
-        TwoWayInsertionRun(*this, flag);
-    });
+    StartRun([this, flag = ImprovedFlag] { TwoWayInsertionRun(*this, flag); });
+}
+
+demo::SeqList CRindleDlg::RunStart() const {
+    demo::SeqList start = L;
+    // Straight and binary insertion place the sentinel too; 2-way insertion has none.
+    const bool twoWay = SortChoice >= 2;
+    for (int i = twoWay ? 1 : 0; i <= start.length; ++i) {
+        demo::Record& r = start.r[static_cast<size_t>(i)];
+        const demo::Point pos = twoWay ? LayoutB(i) : LayoutA(i);
+        r.x = pos.x;
+        r.y = pos.y;
+    }
+    return start;
+}
+
+void CRindleDlg::ResetRunState(bool /*replay*/) {
+    WorkCopy = RunStart();
 }
 
 }  // namespace rindle

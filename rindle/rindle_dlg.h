@@ -66,8 +66,12 @@ class CRindleDlg : public demo::RecordShell {
     void SetStatus(const std::string& text) { SetControlText(IDC_STATUS, text); }
     void EraseAuxRow();
 
-    demo::SeqList L;
-    demo::SeqList WorkCopy;
+    // The records as every pass of a run starts from them: the loaded ones, each placed at
+    // its slot in the layout of the chosen sort.
+    demo::SeqList RunStart() const;
+
+    demo::SeqList L;         // as loaded; the layouts are made for L.length records
+    demo::SeqList WorkCopy;  // what the run sorts
     int SortChoice = 0;
     bool ImprovedFlag = false;
     int RowsHeight = 0;
@@ -77,6 +81,8 @@ class CRindleDlg : public demo::RecordShell {
     void OnProgramCommand(int id) override;
     // The legend is drawn at every paint, then the banner.
     void PaintOver(const demo::Rect& area) override;
+    // Every pass of a run sorts the loaded records afresh.
+    void ResetRunState(bool replay) override;
 };
 
 // The four animations, each the body of a run's worker; each ends with EndRun.

@@ -1,4 +1,5 @@
-// The small vocabulary the insertion-sort animations are written in.
+// Rindle's drawing helpers over the shell's step vocabulary: the records' circles, their rows
+// in the list, the status text and the slides of a circle from slot to slot.
 #pragma once
 
 #include <string>
@@ -6,14 +7,15 @@
 
 #include "rindle/rindle_dlg.h"
 #include "shell/format.h"
+#include "shell/steps.h"
 
 namespace rindle {
 
-struct Steps {
+struct Steps : demo::Steps {
     CRindleDlg& d;
     demo::SeqList& L;
 
-    explicit Steps(CRindleDlg& dlg) : d(dlg), L(dlg.WorkCopy) {}
+    explicit Steps(CRindleDlg& dlg) : demo::Steps(dlg), d(dlg), L(dlg.WorkCopy) {}
 
     demo::Record& R(int k) { return L.r[static_cast<size_t>(k)]; }
     demo::Point Pos(int k) { return {R(k).x, R(k).y}; }
@@ -30,20 +32,14 @@ struct Steps {
         CellNum(k, 1, R(k).key);
         CellNum(k, 2, R(k).otherinfo);
     }
-    void Line(int n) { d.SelectListingLine(n); }
     void Status(const std::string& s) { d.SetStatus(s); }
-    void Wait() { d.WaitStep(); }
     void Path(demo::Point from, int c, int key, const std::vector<demo::Point>& via) {
         d.AnimateRecordPath(from.x, from.y, c, key, via);
     }
-    // A plain move of 10 frames that leaves a hollow circle at its start.
-    void Move(demo::Point from, demo::Point to, int c, int key) {
+    // A straight slide of 10 frames that leaves a hollow circle at its start. Only the
+    // picture: the record assignment it shows is a Move of its own.
+    void Slide(demo::Point from, demo::Point to, int c, int key) {
         d.AnimateRecordMove(from.x, from.y, to.x, to.y, c, key, 10, false);
-    }
-    // Copies key and otherinfo only: positions stay with the slots.
-    static void CopyData(demo::Record& to, const demo::Record& from) {
-        to.key = from.key;
-        to.otherinfo = from.otherinfo;
     }
 };
 

@@ -28,9 +28,9 @@ void StraightInsertionRun(CRindleDlg& dlg) {
         s.Draw(i - 1, demo::kSorted);
         s.Row(i - 1, demo::kSorted);
 
-        if (s.R(i).key < s.R(i - 1).key) {
+        if (s.Less(s.R(i).key, s.R(i - 1).key)) {
             s.Line(6);
-            Steps::CopyData(s.R(0), s.R(i));
+            s.Move(s.R(0), s.R(i));
             s.Path(s.Pos(i), demo::kInitial, s.R(0).key, {{s.R(i).x, s.R(i).y - 40}, s.Pos(0)});
             s.Draw(0, demo::kSentinel);
             s.Cells(0);
@@ -47,15 +47,16 @@ void StraightInsertionRun(CRindleDlg& dlg) {
             s.Wait();
 
             int j = i - 1;
-            // Stops on the sentinel at j = 0 at the latest: its key is the one inserted.
-            while (s.R(0).key < s.R(j).key) {
+            // Stops on the sentinel at j = 0 at the latest: its key is the one inserted. The
+            // test that fails is a comparison of the listing too.
+            while (s.Less(s.R(0).key, s.R(j).key)) {
                 s.Line(8);
                 s.Draw(0, demo::kSentinel);
                 s.Row(0, demo::kSentinel);
                 s.Row(j, demo::kBlack);
                 s.Cell(j, 3, "");
-                Steps::CopyData(s.R(j + 1), s.R(j));
-                s.Move(s.Pos(j), s.Pos(j + 1), demo::kSorted, s.R(j + 1).key);
+                s.Move(s.R(j + 1), s.R(j));
+                s.Slide(s.Pos(j), s.Pos(j + 1), demo::kSorted, s.R(j + 1).key);
                 s.Cells(j + 1);
                 s.Cell(j + 1, 3, "已排序");
                 s.Row(j + 1, demo::kSorted);
@@ -77,10 +78,8 @@ void StraightInsertionRun(CRindleDlg& dlg) {
 
             s.Line(9);
             s.Status(Format("直接插入排序 i=%d j=%d", i, j));
-            s.R(j + 1).key = s.R(0).key;
-            s.CellNum(j + 1, 1, s.R(j + 1).key);
-            s.R(j + 1).otherinfo = s.R(0).otherinfo;
-            s.CellNum(j + 1, 2, s.R(j + 1).otherinfo);
+            s.Move(s.R(j + 1), s.R(0));
+            s.Cells(j + 1);
             s.Cell(j + 1, 3, "已排序");
             s.Row(j + 1, demo::kSorted);
             s.Path(s.Pos(0), demo::kSentinel, s.R(0).key,

@@ -59,8 +59,8 @@ void TwoWayInsertionRun(CRindleDlg& dlg, bool flag) {
     s.Wait();
 
     s.Line(4);
-    Steps::CopyData(D(0), s.R(1));
-    s.Move(s.Pos(1), PosD(0), demo::kInitial, D(0).key);
+    s.Move(D(0), s.R(1));
+    s.Slide(s.Pos(1), PosD(0), demo::kInitial, D(0).key);
     DrawD(0, demo::kSorted);
     s.Wait();
 
@@ -93,7 +93,7 @@ void TwoWayInsertionRun(CRindleDlg& dlg, bool flag) {
         s.Draw(i, demo::kInitial);
         DrawD(mid, demo::kSorted);
 
-        if (s.R(i).key < D(mid).key) {
+        if (s.Less(s.R(i).key, D(mid).key)) {
             // First side: the elements from d[first] up to the slot move one place left.
             int j = first;
             s.Line(18);
@@ -107,17 +107,17 @@ void TwoWayInsertionRun(CRindleDlg& dlg, bool flag) {
             s.Draw(i, demo::kCompare);
             DrawD(j, demo::kCompare);
             s.Line(20);
-            while (s.R(i).key > D(j).key) {
+            while (s.Greater(s.R(i).key, D(j).key)) {
                 s.Wait();
                 s.Draw(i, demo::kInitial);
                 DrawD(j, demo::kSorted);
-                Steps::CopyData(D((j + n - 1) % n), D(j));
+                s.Move(D((j + n - 1) % n), D(j));
                 s.Line(22);
                 if (j == 0) {
                     s.Path(PosD(0), demo::kSorted, D(0).key,
                            {Above(PosD(0)), Above(PosD(n - 1)), PosD(n - 1)});
                 } else {
-                    s.Move(PosD(j), PosD(j - 1), demo::kSorted, D(j).key);
+                    s.Slide(PosD(j), PosD(j - 1), demo::kSorted, D(j).key);
                 }
                 s.Wait();
                 j = (j + 1) % n;
@@ -134,7 +134,7 @@ void TwoWayInsertionRun(CRindleDlg& dlg, bool flag) {
             s.Draw(i, demo::kInitial);
             DrawD(j, demo::kSorted);
             const int slot = (j + n - 1) % n;
-            Steps::CopyData(D(slot), s.R(i));
+            s.Move(D(slot), s.R(i));
             s.Line(25);
             s.Path(s.Pos(i), demo::kInitial, s.R(i).key,
                    {Below(s.Pos(i)), Above(PosD(slot)), PosD(slot)});
@@ -152,17 +152,17 @@ void TwoWayInsertionRun(CRindleDlg& dlg, bool flag) {
             s.Draw(i, demo::kCompare);
             DrawD(j, demo::kCompare);
             s.Status(Format(t.search, j, i));
-            while (s.R(i).key < D(j).key) {
+            while (s.Less(s.R(i).key, D(j).key)) {
                 s.Wait();
                 s.Draw(i, demo::kInitial);
                 DrawD(j, demo::kSorted);
-                Steps::CopyData(D((j + 1) % n), D(j));
+                s.Move(D((j + 1) % n), D(j));
                 s.Line(32);
                 if (j == n - 1) {
                     s.Path(PosD(n - 1), demo::kSorted, D(n - 1).key,
                            {Above(PosD(n - 1)), Above(PosD(0)), PosD(0)});
                 } else {
-                    s.Move(PosD(j), PosD(j + 1), demo::kSorted, D(j).key);
+                    s.Slide(PosD(j), PosD(j + 1), demo::kSorted, D(j).key);
                 }
                 s.Wait();
                 j = (j + n - 1) % n;
@@ -179,7 +179,7 @@ void TwoWayInsertionRun(CRindleDlg& dlg, bool flag) {
             s.Draw(i, demo::kInitial);
             DrawD(j, demo::kSorted);
             const int slot = (j + 1) % n;
-            Steps::CopyData(D(slot), s.R(i));
+            s.Move(D(slot), s.R(i));
             s.Line(35);
             s.Path(s.Pos(i), demo::kInitial, s.R(i).key,
                    {Below(s.Pos(i)), Above(PosD(slot)), PosD(slot)});
@@ -193,7 +193,7 @@ void TwoWayInsertionRun(CRindleDlg& dlg, bool flag) {
     for (int i = 1; i <= n; ++i) {
         s.Status(Format(t.copyBack, i));
         const int k = (first + i - 1) % n;
-        Steps::CopyData(s.R(i), D(k));
+        s.Move(s.R(i), D(k));
         s.Line(39);
         s.Path(PosD(k), demo::kSorted, D(k).key, {Above(PosD(k)), Below(s.Pos(i)), s.Pos(i)});
         s.Row(i, demo::kSorted);

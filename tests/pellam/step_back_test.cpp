@@ -30,13 +30,23 @@ struct Stepped : Pellam {
     ::testing::AssertionResult Finish(long from) { return demo::testing::FinishRun(dlg, from); }
 };
 
-// What the algorithm holds: the records of the heap and its temporary cell, and how many
-// nodes still hang in the tree.
+// What the algorithm holds: the records of the heap and its temporary cell, how many nodes
+// still hang in the tree, what the run has counted, and the listing and line it stands at (a
+// replay from inside HeapAdjust must go back to HeapSort's listing, not to HeapAdjust's).
 struct HeapState {
     Pairs records;
     int edges = 0;
+    long comparisons = 0, moves = 0;
+    std::string listing;
+    int line = 0;
     bool operator==(const HeapState&) const = default;
 };
+void PrintTo(const HeapState& s, std::ostream* os) {
+    *os << "{";
+    for (const auto& [key, info] : s.records) *os << key << '/' << info << ' ';
+    *os << "edges " << s.edges << ", " << s.comparisons << " comparisons, " << s.moves << " moves, "
+        << s.listing << " line " << s.line << "}";
+}
 
 HeapState StateOf(const CPellamDlg& dlg) {
     HeapState s;
@@ -45,6 +55,10 @@ HeapState StateOf(const CPellamDlg& dlg) {
         s.records.emplace_back(r.key, r.otherinfo);
     }
     s.edges = dlg.edgeCount;
+    s.comparisons = dlg.Counts().comparisons;
+    s.moves = dlg.Counts().moves;
+    s.listing = dlg.CurrentListing();
+    s.line = dlg.CurrentLine();
     return s;
 }
 
@@ -78,9 +92,9 @@ const Case kCases[] = {
     {"pellam-max-20-records.txt", kBigTop},
 };
 
-// Back from k is k - 1 stepped to directly, on screen and in the heap, and the rest of the
-// run is the same: the first step back (to point 1), a step that moved a record to the root,
-// and the last point, for both kinds.
+// Back from k is k - 1 stepped to directly, on screen, in the heap and in the counts, and the
+// rest of the run is the same: the first step back (to point 1), a step that moved a record to the
+// root, and the last point, for both kinds.
 TEST(PellamStepBack, BackFromKIsKMinusOneAndTheRunGoesOnAsBefore) {
     for (const Case& c : kCases) {
         const RunShape shape = ShapeOf(c.sample, c.kind);
@@ -102,13 +116,13 @@ TEST(PellamStepBack, BackFromKIsKMinusOneAndTheRunGoesOnAsBefore) {
             ASSERT_TRUE(back.dlg.WaitForRunPoint(k - 1)) << "waited for point " << k - 1;
             ASSERT_TRUE(back.dlg.RunExists());
             EXPECT_EQ(Differences(ScreenOf(back.fake), want), "");
-            EXPECT_TRUE(StateOf(back.dlg) == wantHeap) << "the heap is not as it was at k - 1";
+            EXPECT_EQ(StateOf(back.dlg), wantHeap) << "the heap is not as it was at k - 1";
 
             ASSERT_TRUE(direct.Finish(k - 1));
             ASSERT_TRUE(back.Finish(k - 1));
             EXPECT_EQ(back.dlg.Run().PassPoints(), shape.last) << "the run's points from k - 1";
             EXPECT_EQ(Differences(ScreenOf(back.fake), ScreenOf(direct.fake)), "");
-            EXPECT_TRUE(StateOf(back.dlg) == StateOf(direct.dlg)) << "the heap sorted otherwise";
+            EXPECT_EQ(StateOf(back.dlg), StateOf(direct.dlg)) << "the heap sorted otherwise";
         }
     }
 }

@@ -119,7 +119,7 @@ TEST(RindleLayout, LayoutBAndTheAuxiliaryRowForFourRecords) {
 
 TEST(RindleLayout, PointerLabelPositions) {
     Rig rig(kClient800, kScreen800);
-    rig.dlg.WorkCopy.length = 4;
+    rig.dlg.L.length = 4;
     rig.fake.ClearEvents();
     // AreaHeight 620: 620 × 22 / 30 = 454, 620 / 3 = 206, 620 × 24 / 33 = 450.
     struct P {

@@ -44,6 +44,11 @@ struct Stepped {
         }
         return out;
     }
+    // What the run has counted so far: comparisons, moves.
+    std::pair<long, long> Counts() const {
+        const demo::RunCounts c = rig.dlg.Counts();
+        return {c.comparisons, c.moves};
+    }
 };
 
 // The points of a whole run of `sort` over the sample.
@@ -56,11 +61,13 @@ long PointsOf(int sort) {
 struct Seen {
     Screen screen;
     std::vector<std::array<int, 4>> records;
+    std::pair<long, long> counts;
 };
 
 // Back `backs` times in a row from point k stands at k - backs exactly as stepping there
-// directly does, and the rest of the run is the same: for every sort, early, in the middle, from
-// the last point, and several backs pressed while the replay is on its way.
+// directly does, with the same counts, and the rest of the run is the same: for every sort,
+// early, in the middle, from the last point, and several backs pressed while the replay is on
+// its way.
 TEST(RindleStepBack, BackStandsAtThePointBeforeAndTheRunGoesOnAsBefore) {
     for (int sort : {kStraight, kBinary, kTwoWay, kImproved}) {
         SCOPED_TRACE("sort " + std::to_string(sort));
@@ -79,11 +86,11 @@ TEST(RindleStepBack, BackStandsAtThePointBeforeAndTheRunGoesOnAsBefore) {
             long at = 1;
             for (long t : targets) {
                 ASSERT_TRUE(direct.StepTo(at, t));
-                want[t] = {ScreenOf(direct.rig.fake), direct.Records()};
+                want[t] = {ScreenOf(direct.rig.fake), direct.Records(), direct.Counts()};
                 at = t;
             }
             ASSERT_TRUE(direct.Finish(at));
-            end = {ScreenOf(direct.rig.fake), direct.Records()};
+            end = {ScreenOf(direct.rig.fake), direct.Records(), direct.Counts()};
         }
 
         for (const auto& [k, backs] : cases) {
@@ -96,11 +103,13 @@ TEST(RindleStepBack, BackStandsAtThePointBeforeAndTheRunGoesOnAsBefore) {
             ASSERT_TRUE(back.rig.dlg.Run().StandingAt(target));
             EXPECT_EQ(Differences(ScreenOf(back.rig.fake), want[target].screen), "");
             EXPECT_EQ(back.Records(), want[target].records);
+            EXPECT_EQ(back.Counts(), want[target].counts) << "comparisons, moves";
             EXPECT_FALSE(back.rig.fake.Held()) << "the picture is shown again at the point";
 
             ASSERT_TRUE(back.Finish(target));
             EXPECT_EQ(Differences(ScreenOf(back.rig.fake), end.screen), "");
             EXPECT_EQ(back.Records(), end.records);
+            EXPECT_EQ(back.Counts(), end.counts) << "comparisons, moves";
             EXPECT_TRUE(back.rig.fake.Control(IDC_CHOOSE_SORT).enabled) << "the run ended";
         }
     }
@@ -131,7 +140,7 @@ TEST(RindleStepBack, BackDuringAMoveGoesToThePointTheStepBeganFrom) {
     {
         Stepped direct(kBinary);
         ASSERT_TRUE(direct.StepTo(1, 3));
-        want = {ScreenOf(direct.rig.fake), direct.Records()};
+        want = {ScreenOf(direct.rig.fake), direct.Records(), direct.Counts()};
     }
     Stepped back(kBinary, 100);  // each frame of the move pauses 100 ms
     ASSERT_TRUE(back.StepTo(1, 3));
@@ -145,6 +154,7 @@ TEST(RindleStepBack, BackDuringAMoveGoesToThePointTheStepBeganFrom) {
     ASSERT_TRUE(back.rig.dlg.WaitForRunPoint(3)) << "waited for point 3";
     EXPECT_EQ(Differences(ScreenOf(back.rig.fake), want.screen), "");
     EXPECT_EQ(back.Records(), want.records);
+    EXPECT_EQ(back.Counts(), want.counts) << "comparisons, moves";
     back.rig.dlg.manualFrameMs = 0;
     ASSERT_TRUE(back.Finish(3));
 }
@@ -156,7 +166,7 @@ TEST(RindleStepBack, BackInAnAutomaticRunTurnsItManual) {
         Stepped direct(kImproved);
         direct.rig.fake.SetSliderPos(IDC_SLIDER, 5000);
         ASSERT_TRUE(direct.StepTo(1, 3));
-        want = {ScreenOf(direct.rig.fake), direct.Records()};
+        want = {ScreenOf(direct.rig.fake), direct.Records(), direct.Counts()};
     }
     Stepped s(kImproved);
     ASSERT_TRUE(s.StepTo(1, 3));
@@ -171,6 +181,7 @@ TEST(RindleStepBack, BackInAnAutomaticRunTurnsItManual) {
     EXPECT_TRUE(s.rig.dlg.Manual());
     EXPECT_EQ(Differences(ScreenOf(s.rig.fake), want.screen), "");
     EXPECT_EQ(s.Records(), want.records);
+    EXPECT_EQ(s.Counts(), want.counts) << "comparisons, moves";
     EXPECT_EQ(s.rig.fake.Control(IDC_MODE).text, "转为自动");
     EXPECT_TRUE(s.rig.fake.Control(IDC_NEXT).enabled);
     EXPECT_FALSE(s.rig.fake.Control(IDC_SLIDER).shown);
