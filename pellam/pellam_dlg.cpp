@@ -127,16 +127,13 @@ void CPellamDlg::OnDemoHeapSort() {
     StartRun([this] { HeapSortRun(*this); });
 }
 
-void CPellamDlg::ResetRunState(bool replay) {
+void CPellamDlg::ResetRunState(bool /*replay*/) {
     // Every pass sorts the loaded heap afresh, with the whole tree hanging together.
     WorkCopy = H;
     const demo::Point t = TempCell();
     WorkCopy.r[0].x = t.x;
     WorkCopy.r[0].y = t.y;
     edgeCount = WorkCopy.length;
-    // A replay starts where the run began: in HeapSort's listing, which is the one HeapAdjust
-    // goes back to (the pass a step back ended may have stood in HeapAdjust's).
-    if (replay) LoadListing(kListings[heapKind + 2]);
 }
 
 }  // namespace pellam
