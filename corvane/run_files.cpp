@@ -26,11 +26,14 @@ RecordsRead ParseRecords(std::string_view text, size_t maxRecords, bool wholeFil
         text = text.substr(0, cut);
     }
     size_t pos = 0;
-    int item = 0, line = 1;
+    int item = 0, line = 1, lineItem = 0;
     // The next number; false at the end of the text or with out.status set.
     const auto next = [&](std::int32_t& value) {
         while (pos < text.size() && demo::IsItemSpace(text[pos])) {
-            if (text[pos] == '\n') ++line;
+            if (text[pos] == '\n') {
+                ++line;
+                lineItem = 0;
+            }
             ++pos;
         }
         if (pos == text.size()) return false;
@@ -38,12 +41,14 @@ RecordsRead ParseRecords(std::string_view text, size_t maxRecords, bool wholeFil
         while (pos < text.size() && !demo::IsItemSpace(text[pos])) ++pos;
         const std::string_view token = text.substr(begin, pos - begin);
         ++item;
+        ++lineItem;
         const demo::IntegerItem judged = demo::JudgeInteger(token, value);
         if (judged != demo::IntegerItem::Integer) {
             out.status =
                 judged == demo::IntegerItem::OutOfRange ? Status::OutOfRange : Status::NotAnInteger;
             out.item = item;
             out.line = line;
+            out.lineItem = lineItem;
             out.token = demo::ShownItem(token, kShownChars);
         }
         return judged == demo::IntegerItem::Integer;
@@ -56,10 +61,11 @@ RecordsRead ParseRecords(std::string_view text, size_t maxRecords, bool wholeFil
             out.status = Status::ReservedKey;
             out.item = item;
             out.line = line;
+            out.lineItem = lineItem;
             out.token = demo::Format("%d", r.key);
             break;
         }
-        const int keyItem = item, keyLine = line;
+        const int keyItem = item, keyLine = line, keyLineItem = lineItem;
         // A key without its pair keeps itself as otherinfo, as a failed read leaves it.
         r.otherinfo = r.key;
         const bool paired = next(r.otherinfo);
@@ -68,6 +74,7 @@ RecordsRead ParseRecords(std::string_view text, size_t maxRecords, bool wholeFil
             out.status = Status::TooBig;
             out.item = keyItem;
             out.line = keyLine;
+            out.lineItem = keyLineItem;
             break;
         }
         out.records.push_back(r);
@@ -100,19 +107,20 @@ RecordsRead ReadRecordsFile(const std::string& path, size_t maxRecords, size_t m
 
 namespace {
 
-// What is wrong with the token of a refused read, or empty when nothing is.
+// What is wrong with the token of a refused read, or empty when nothing is. The number is
+// counted within its line, as a reader finds it in an editor.
 std::string TokenProblem(const RecordsRead& read) {
     switch (read.status) {
         case Status::NotAnInteger:
-            return demo::Format("第%d行的第%d个数“%s”不是整数", read.line, read.item,
+            return demo::Format("第%d行的第%d个数“%s”不是整数", read.line, read.lineItem,
                                 read.token.c_str());
         case Status::OutOfRange:
-            return demo::Format("第%d行的第%d个数%s超出了32位整数的范围", read.line, read.item,
+            return demo::Format("第%d行的第%d个数%s超出了32位整数的范围", read.line, read.lineItem,
                                 read.token.c_str());
         case Status::ReservedKey:
             return demo::Format(
                 "第%d行的第%d个数是关键字%s，而2147483646、2147483647和-2147483648留给归并算法使用",
-                read.line, read.item, read.token.c_str());
+                read.line, read.lineItem, read.token.c_str());
         default:
             return {};
     }

@@ -41,10 +41,11 @@ struct RecordsRead {
     };
     Status status = Status::Ok;
     std::vector<Record> records;  // the records read before a refusal
-    // The refused token: its position among the numbers (from 1), its line (from 1) and its
-    // first characters.
+    // The refused token: its position among the numbers of the file (from 1), its line (from
+    // 1), its position among the numbers of that line (from 1) and its first characters.
     int item = 0;
     int line = 0;
+    int lineItem = 0;
     std::string token;
 };
 
