@@ -131,9 +131,10 @@ std::string TokenProblem(const RecordsRead& read) {
 std::string BigFileMessage(const std::string& name, const RecordsRead& read) {
     switch (read.status) {
         case Status::Ok:
+            return {};
         case Status::CannotOpen:
         case Status::NotRegular:
-            return {};
+            return demo::Format("无法打开无序大文件“%s”。没有读入任何记录。", name.c_str());
         case Status::TooBig:
             return demo::Format("无序大文件“%s”超过了%zu字节，无法演示。没有读入任何记录。",
                                 name.c_str(), kMaxBigFileBytes);

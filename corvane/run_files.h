@@ -63,8 +63,7 @@ constexpr size_t kMaxBigFileBytes = size_t{1} << 20;
 // A small file holds at most eight short lines; this leaves room for any spacing.
 constexpr size_t kMaxSmallFileBytes = size_t{1} << 16;
 
-// The message that refuses the big file `name`, empty when it is loaded (an unreadable file
-// loads nothing and says nothing, as a cancelled choice).
+// The message that refuses the big file `name`, empty when it is loaded.
 std::string BigFileMessage(const std::string& name, const RecordsRead& read);
 // The message that stops the merge at small file `name`, empty when it can be used.
 std::string SmallFileMessage(const std::string& name, const RecordsRead& read);

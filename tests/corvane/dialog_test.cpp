@@ -1,5 +1,8 @@
 // The main dialog after set-up, its input dialogs, the run control of both runs and the
 // step messages.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tests/corvane/corvane_fixture.h"
 
 namespace corvane::testing {
@@ -231,6 +234,29 @@ TEST(CorvaneDialog, RunControlOfBothRuns) {
     EXPECT_FALSE(m.fake.IsEnabled(IDC_NEXT));
     EXPECT_EQ(m.fake.MessageBoxes(), std::vector<std::string>{"生成了0个有序小文件。"})
         << "in manual mode a step message is a message box";
+}
+
+// A big file that cannot be read is named in a message; nothing is written from it.
+TEST(CorvaneDialog, ABigFileThatCannotBeReadIsNamedInAMessage) {
+    const std::pair<const char*, std::function<void(const std::string&)>> cases[] = {
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"a link to /dev/zero",
+         [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        Corvane c;
+        const std::string big = (c.folder.Path() / "big.txt").string();
+        make(big);
+        const std::vector<std::string> before = c.folder.Files();
+        c.RunSmall(3, big);
+        const std::vector<std::string> boxes = c.fake.MessageBoxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes[0], "无法打开无序大文件“" + big + "”。没有读入任何记录。");
+        EXPECT_EQ(c.folder.Files(), before) << "no small file written";
+        EXPECT_TRUE(c.fake.Control(IDC_BIG_LIST).cells.empty());
+    }
 }
 
 TEST(CorvaneDialog, StepMessageTimedInAutomaticModeAndABoxInManualMode) {

@@ -131,11 +131,42 @@ TEST(CorvaneRunFiles, RefusalsNameTheFileAndTheProblem) {
     EXPECT_EQ(BigFileMessage("big.txt", ParseRecords("49 1\n", SIZE_MAX)), "");
     EXPECT_EQ(BigFileMessage("big.txt", ParseRecords("", SIZE_MAX)), "");
 
-    // A folder or a missing file loads nothing and says nothing, as a cancelled choice.
-    EXPECT_EQ(BigFileMessage("text", ReadRecordsFile("text", SIZE_MAX, 100)), "");
     EXPECT_EQ(SmallFileMessage("3", ReadRecordsFile("3", 3, kMaxSmallFileBytes)),
               "无法读取有序小文件“3”，不能构造有序大文件。");
     EXPECT_EQ(SmallFileMessage("0", ParseRecords("1 1\n2 2\n", 3)), "");
+}
+
+// A big file that cannot be read is refused by name, as any other: a missing file, a folder,
+// a FIFO, a link to an endless device, and (for a user the permissions bind) a file without
+// read permission.
+TEST(CorvaneRunFiles, ABigFileThatCannotBeReadIsRefusedByName) {
+    WorkFolder folder;
+    std::filesystem::create_directory("folder.txt");
+    ASSERT_EQ(::mkfifo("fifo.txt", 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", "zero.txt"), 0);
+    const std::pair<const char*, Status> cases[] = {{"missing.txt", Status::CannotOpen},
+                                                    {"folder.txt", Status::NotRegular},
+                                                    {"fifo.txt", Status::NotRegular},
+                                                    {"zero.txt", Status::NotRegular}};
+    for (const auto& [name, status] : cases) {
+        SCOPED_TRACE(name);
+        const RecordsRead read = ReadRecordsFile(name, SIZE_MAX, kMaxBigFileBytes);
+        EXPECT_EQ(read.status, status);
+        EXPECT_EQ(BigFileMessage(name, read),
+                  demo::Format("无法打开无序大文件“%s”。没有读入任何记录。", name));
+    }
+}
+
+TEST(CorvaneRunFiles, ABigFileWithoutReadPermissionIsRefusedByName) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permissions say";
+    WorkFolder folder;
+    folder.Write("secret.txt", "1 2\n");
+    ASSERT_EQ(::chmod("secret.txt", 0200), 0);
+    const RecordsRead read = ReadRecordsFile("secret.txt", SIZE_MAX, kMaxBigFileBytes);
+    EXPECT_EQ(read.status, Status::CannotOpen);
+    EXPECT_TRUE(read.records.empty());
+    EXPECT_EQ(BigFileMessage("secret.txt", read),
+              "无法打开无序大文件“secret.txt”。没有读入任何记录。");
 }
 
 TEST(CorvaneRunFiles, AFileIsWrittenWholeOrNotAtAll) {
