@@ -169,13 +169,46 @@ demo::DialogTemplate COutputFileDlg::Template() {
     return t;
 }
 
+demo::DialogTemplate COutputFileDlg::ReplaceTemplate(const std::string& name) {
+    demo::DialogTemplate t;
+    t.id = 131;
+    t.caption = "构造有序大文件";
+    t.fontFace = "System";
+    t.fontPoints = 10;
+    t.w = 240;
+    t.h = 70;
+    t.controls = {
+        {0, ControlKind::Static, Format("文件“%s”已经存在。", name.c_str()), 10, 10, 220, 10},
+        {0, ControlKind::Static, "要用排序后的大文件替换它吗？", 10, 24, 220, 10},
+        {1, ControlKind::DefaultButton, "确定", 60, 48, 50, 14},
+        {2, ControlKind::Button, "取消", 130, 48, 50, 14},
+    };
+    return t;
+}
+
 bool COutputFileDlg::DoModal() {
-    demo::DialogData data;
-    data.edits = {{IDC_INPUT, m_strName}};
-    if (!shell_.AskDialog(Template(), data)) return false;
-    for (const auto& [id, text] : data.edits)
-        if (id == IDC_INPUT) m_strName = text;
-    return true;
+    for (;;) {
+        demo::DialogData data;
+        data.edits = {{IDC_INPUT, m_strName}};
+        if (!dlg_.AskDialog(Template(), data)) return false;
+        for (const auto& [id, text] : data.edits)
+            if (id == IDC_INPUT) m_strName = text;
+        if (m_strName.empty()) return true;
+        // A replay finds the name as the run first found it.
+        auto judged = dlg_.outputNames.find(m_strName);
+        if (!dlg_.Replaying() || judged == dlg_.outputNames.end())
+            judged = dlg_.outputNames
+                         .insert_or_assign(m_strName,
+                                           JudgeOutputName(m_strName, dlg_.ListingDir(), dlg_.k))
+                         .first;
+        if (judged->second == OutputTarget::Listing) {
+            dlg_.MessageBox(OutputListingMessage(m_strName));
+            continue;
+        }
+        if (judged->second != OutputTarget::UsersFile) return true;
+        demo::DialogData none;
+        if (dlg_.AskDialog(ReplaceTemplate(m_strName), none)) return true;
+    }
 }
 
 // ----- the main dialog ----------------------------------------------------------------------

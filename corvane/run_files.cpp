@@ -1,6 +1,11 @@
 #include "corvane/run_files.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "shell/file_read.h"
 #include "shell/format.h"
@@ -158,6 +163,35 @@ std::string SmallFileMessage(const std::string& name, const RecordsRead& read) {
             return demo::Format("有序小文件“%s”%s，不能构造有序大文件。", name.c_str(),
                                 TokenProblem(read).c_str());
     }
+}
+
+// ----- the output's name ---------------------------------------------------------------------
+
+namespace {
+
+// The file a path reaches, links followed; nullopt when it reaches no regular file.
+std::optional<std::pair<dev_t, ino_t>> RegularFileAt(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return std::make_pair(st.st_dev, st.st_ino);
+}
+
+}  // namespace
+
+OutputTarget JudgeOutputName(const std::string& name, const std::string& listingDir, int k) {
+    const auto file = RegularFileAt(name);
+    if (!file) return OutputTarget::Nothing;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(listingDir, ec))
+        if (RegularFileAt(entry.path().string()) == file) return OutputTarget::Listing;
+    for (int i = 0; i < k; ++i)
+        if (RegularFileAt(std::to_string(i)) == file) return OutputTarget::SmallFile;
+    return OutputTarget::UsersFile;
+}
+
+std::string OutputListingMessage(const std::string& name) {
+    return demo::Format("“%s”是本程序的算法文件，不能用作排序后的大文件。请输入另一个文件名。",
+                        name.c_str());
 }
 
 // ----- RunFile ------------------------------------------------------------------------------
