@@ -1,5 +1,6 @@
 #include "corvane/corvane_dlg.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -170,18 +171,33 @@ demo::DialogTemplate COutputFileDlg::Template() {
 }
 
 demo::DialogTemplate COutputFileDlg::ReplaceTemplate(const std::string& name) {
+    // The name as typed, its end kept when it is long; the dialog as wide as it needs, at a
+    // generous five units a Latin character and nine a Chinese one.
+    std::vector<size_t> starts;  // where each character begins
+    for (size_t i = 0; i < name.size(); ++i)
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80) starts.push_back(i);
+    const size_t kShown = 40;
+    const std::string shown =
+        starts.size() <= kShown ? name : "…" + name.substr(starts[starts.size() - kShown + 1]);
+    const std::string line = Format("文件“%s”已经存在。", shown.c_str());
+    int units = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c < 0x80) units += 5;
+        if (c >= 0xC0) units += 9;
+    }
     demo::DialogTemplate t;
     t.id = 131;
     t.caption = "构造有序大文件";
     t.fontFace = "System";
     t.fontPoints = 10;
-    t.w = 240;
+    t.w = std::max(240, units + 20);
     t.h = 70;
     t.controls = {
-        {0, ControlKind::Static, Format("文件“%s”已经存在。", name.c_str()), 10, 10, 220, 10},
-        {0, ControlKind::Static, "要用排序后的大文件替换它吗？", 10, 24, 220, 10},
-        {1, ControlKind::DefaultButton, "确定", 60, 48, 50, 14},
-        {2, ControlKind::Button, "取消", 130, 48, 50, 14},
+        {0, ControlKind::Static, line, 10, 10, t.w - 20, 10},
+        {0, ControlKind::Static, "要用排序后的大文件替换它吗？", 10, 24, t.w - 20, 10},
+        {1, ControlKind::DefaultButton, "确定", t.w / 2 - 60, 48, 50, 14},
+        {2, ControlKind::Button, "取消", t.w / 2 + 10, 48, 50, 14},
     };
     return t;
 }

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QRect>
 #include <mutex>
 #include <string>
@@ -167,6 +168,52 @@ TEST(CorvaneLayoutGui, EveryTextOfTheTreeStaysInItsPlace) {
         w->reject();
         EXPECT_TRUE(PumpUntil("the window to close", [&] { return dlg->RunFinished(); }));
         dlg.reset();
+    }
+}
+
+// Dialog 131 on the real platform: 确定 confirms and 取消 refuses; its question is never cut
+// off, a short name and a long one shown whole, an endless one by its end.
+TEST(CorvaneLayoutGui, ReplaceQuestionConfirmsAndRefuses) {
+    Program<CCorvaneDlg> prog;
+    const std::string longName = "a long folder name/a long file name.txt";
+    std::string endless = "/";
+    for (int i = 0; i < 30; ++i) endless += "一个很长的文件夹名/";
+    endless += "sorted.txt";
+    struct Case {
+        std::string name;
+        std::string start, end;  // of the name as shown
+        int button;
+        int result;
+    };
+    const Case cases[] = {
+        {"m.txt", "m.txt", "m.txt", 1, QDialog::Accepted},
+        {longName, longName, longName, 2, QDialog::Rejected},
+        {endless, "…", "文件夹名/sorted.txt", 1, QDialog::Accepted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> texts;
+        auto question = ExpectDialog(
+            prog.Window(), "构造有序大文件",
+            [&](QDialog& dlg) {
+                for (QLabel* l : dlg.findChildren<QLabel*>()) {
+                    texts.push_back(l->text().toStdString());
+                    EXPECT_LE(l->sizeHint().width(), l->width())
+                        << l->text().toStdString() << " is cut off";
+                }
+                PressButton(dlg, c.button);
+            },
+            c.result);
+        DialogData none;
+        EXPECT_EQ(prog.platform.RunDialog(COutputFileDlg::ReplaceTemplate(c.name), none),
+                  c.result == QDialog::Accepted);
+        ASSERT_TRUE(question.Wait());
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0].rfind("文件“" + c.start, 0), 0u) << texts[0];
+        const std::string end = c.end + "”已经存在。";
+        EXPECT_TRUE(texts[0].ends_with(end)) << texts[0];
+        EXPECT_LT(texts[0].size(), 300u) << "a name of any length in a line of a few words";
+        EXPECT_EQ(texts[1], "要用排序后的大文件替换它吗？");
     }
 }
 
