@@ -1,5 +1,6 @@
 #include "corvane/corvane_dlg.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -169,13 +170,61 @@ demo::DialogTemplate COutputFileDlg::Template() {
     return t;
 }
 
+demo::DialogTemplate COutputFileDlg::ReplaceTemplate(const std::string& name) {
+    // The name as typed, its end kept when it is long; the dialog as wide as it needs, at a
+    // generous five units a Latin character and nine a Chinese one.
+    std::vector<size_t> starts;  // where each character begins
+    for (size_t i = 0; i < name.size(); ++i)
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80) starts.push_back(i);
+    const size_t kShown = 40;
+    const std::string shown =
+        starts.size() <= kShown ? name : "…" + name.substr(starts[starts.size() - kShown + 1]);
+    const std::string line = Format("文件“%s”已经存在。", shown.c_str());
+    int units = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c < 0x80) units += 5;
+        if (c >= 0xC0) units += 9;
+    }
+    demo::DialogTemplate t;
+    t.id = 131;
+    t.caption = "构造有序大文件";
+    t.fontFace = "System";
+    t.fontPoints = 10;
+    t.w = std::max(240, units + 20);
+    t.h = 70;
+    t.controls = {
+        {0, ControlKind::Static, line, 10, 10, t.w - 20, 10},
+        {0, ControlKind::Static, "要用排序后的大文件替换它吗？", 10, 24, t.w - 20, 10},
+        {1, ControlKind::DefaultButton, "确定", t.w / 2 - 60, 48, 50, 14},
+        {2, ControlKind::Button, "取消", t.w / 2 + 10, 48, 50, 14},
+    };
+    return t;
+}
+
 bool COutputFileDlg::DoModal() {
-    demo::DialogData data;
-    data.edits = {{IDC_INPUT, m_strName}};
-    if (!shell_.AskDialog(Template(), data)) return false;
-    for (const auto& [id, text] : data.edits)
-        if (id == IDC_INPUT) m_strName = text;
-    return true;
+    for (;;) {
+        demo::DialogData data;
+        data.edits = {{IDC_INPUT, m_strName}};
+        if (!dlg_.AskDialog(Template(), data)) return false;
+        for (const auto& [id, text] : data.edits)
+            if (id == IDC_INPUT) m_strName = text;
+        if (m_strName.empty()) return true;
+        // A replay finds the name as the run first found it.
+        auto judged = dlg_.outputNames.find(m_strName);
+        if (!dlg_.Replaying() || judged == dlg_.outputNames.end())
+            judged = dlg_.outputNames
+                         .insert_or_assign(m_strName,
+                                           JudgeOutputName(m_strName, dlg_.ListingDir(), dlg_.k))
+                         .first;
+        if (judged->second == OutputTarget::Listing) {
+            dlg_.MessageBox(OutputListingMessage(m_strName));
+            continue;
+        }
+        if (judged->second != OutputTarget::UsersFile) return true;
+        demo::DialogData none;
+        if (dlg_.AskDialog(ReplaceTemplate(m_strName), none)) return true;
+    }
 }
 
 // ----- the main dialog ----------------------------------------------------------------------

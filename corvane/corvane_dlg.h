@@ -96,17 +96,24 @@ class CRunSizeDlg {
     demo::Platform& platform_;
 };
 
+class CCorvaneDlg;
+
 // Dialog 130: the name of the sorted big file. Opens empty.
 // Asked during the merge: a step back that goes through the run again reuses the answer.
+// A listing's name is refused and asked again; a file of the user's is replaced only when
+// dialog 131 is confirmed, and its 取消 asks for another name.
 class COutputFileDlg {
   public:
-    explicit COutputFileDlg(demo::DemoShell& shell) : shell_(shell) {}
+    explicit COutputFileDlg(CCorvaneDlg& dlg) : dlg_(dlg) {}
     static demo::DialogTemplate Template();
+    // Dialog 131: whether the existing file `name` is replaced (确定) or not (取消).
+    static demo::DialogTemplate ReplaceTemplate(const std::string& name);
+    // True with a name to write (empty when none was typed); false when cancelled.
     bool DoModal();
     std::string m_strName;
 
   private:
-    demo::DemoShell& shell_;
+    CCorvaneDlg& dlg_;
 };
 
 class CCorvaneDlg : public demo::DemoShell {
@@ -185,6 +192,9 @@ class CCorvaneDlg : public demo::DemoShell {
     // The merge's tables: ls[0..k-1] and b[0..k].
     std::vector<int> ls;
     std::vector<Record> b;
+    // What the output names typed in this run were found to be: a pass that replays them
+    // after a step back asks the same questions, also when the run has written the file since.
+    std::map<std::string, OutputTarget> outputNames;
 
   protected:
     void LayOutControls() override;

@@ -41,10 +41,11 @@ struct RecordsRead {
     };
     Status status = Status::Ok;
     std::vector<Record> records;  // the records read before a refusal
-    // The refused token: its position among the numbers (from 1), its line (from 1) and its
-    // first characters.
+    // The refused token: its position among the numbers of the file (from 1), its line (from
+    // 1), its position among the numbers of that line (from 1) and its first characters.
     int item = 0;
     int line = 0;
+    int lineItem = 0;
     std::string token;
 };
 
@@ -62,11 +63,25 @@ constexpr size_t kMaxBigFileBytes = size_t{1} << 20;
 // A small file holds at most eight short lines; this leaves room for any spacing.
 constexpr size_t kMaxSmallFileBytes = size_t{1} << 16;
 
-// The message that refuses the big file `name`, empty when it is loaded (an unreadable file
-// loads nothing and says nothing, as a cancelled choice).
+// The message that refuses the big file `name`, empty when it is loaded.
 std::string BigFileMessage(const std::string& name, const RecordsRead& read);
 // The message that stops the merge at small file `name`, empty when it can be used.
 std::string SmallFileMessage(const std::string& name, const RecordsRead& read);
+
+// What writing the sorted output under a name the user typed would replace. A name is judged
+// by the file it reaches, whatever its spelling (links, "..", an absolute path): the same
+// file under any name is the same file.
+enum class OutputTarget {
+    Nothing,    // no regular file of that name: one is made (or refused if it cannot be)
+    SmallFile,  // one of the run's small files, which the merge has read whole before
+    UsersFile,  // any other file: replaced only when the user agrees
+    Listing,    // one of the program's listings, which a later run would show: never
+};
+// `listingDir` is the program's listing folder; the run's small files are "0" to "k-1" of
+// the current folder.
+OutputTarget JudgeOutputName(const std::string& name, const std::string& listingDir, int k);
+// The refusal of a listing's name.
+std::string OutputListingMessage(const std::string& name);
 
 // A file of records written whole or not at all (see demo::ReplacingFile).
 class RunFile : public demo::ReplacingFile {

@@ -3,6 +3,7 @@
 // the canvas remembers the picture, so a moving record is repaired after by drawing the whole
 // tree again.
 #include <cmath>
+#include <optional>
 
 #include "corvane/corvane_dlg.h"
 #include "shell/format.h"
@@ -11,6 +12,71 @@ namespace corvane {
 
 using demo::Format;
 using demo::Point;
+
+namespace {
+
+// The widths of the characters the tree writes in Times New Roman (and Liberation Serif,
+// drawn in its place where it is missing), in thousandths of the font's em; anything else
+// is taken as a whole em.
+int Advance(char c) {
+    if (c >= '0' && c <= '9') return 500;
+    switch (c) {
+        case ',':
+            return 250;
+        case '-':
+        case '[':
+        case ']':
+        case 'I':
+            return 333;
+        case 'l':
+            return 278;
+        case 's':
+            return 389;
+        case 'b':
+            return 500;
+        case 'M':
+            return 889;
+        case 'A':
+        case 'X':
+        case 'N':
+            return 722;
+        default:
+            return 1000;
+    }
+}
+
+// The most pixels `text` takes in the label face of cell height h: the em is a little less
+// than the cell, and each character may be rounded up to a whole pixel.
+int TextWidth(const std::string& text, int h) {
+    int w = 0;
+    for (char c : text) w += (Advance(c) * h * 92 + 99999) / 100000;
+    return w;
+}
+
+// The largest cell height up to R at which `text` fits in `room` pixels.
+int FittingHeight(const std::string& text, int room) {
+    int h = R;
+    while (h > 1 && TextWidth(text, h) > room) --h;
+    return h;
+}
+
+// The left edge of the tree's room: list 1001 ends at 110, and a text keeps a pixel or two
+// away from it.
+constexpr int kTreeLeft = 112;
+
+// A text of the tree centred on x in `room` pixels, its cell's top at y: the label face
+// where it fits, a smaller one centred on the same line where it does not.
+void DrawFitted(CCorvaneDlg& d, int x, int y, const std::string& text, int room) {
+    const int h = FittingHeight(text, room);
+    if (h == R) {
+        d.DrawLabel(x, y, text, kBlack);
+        return;
+    }
+    d.DrawText(x, y + (R - h) / 2, text, kBlack,
+               {{d.LabelFont().face, h}, demo::TextAlign::Centre, std::nullopt});
+}
+
+}  // namespace
 
 TreeLayout ComputeTreeLayout(int k, int areaWidth, int areaHeight, int fontH) {
     TreeLayout t;
@@ -93,8 +159,16 @@ void CCorvaneDlg::DrawNode(int i, int fill) {
     Scope s;
     const Point p = Node(i);
     DrawCircle(p.x, p.y, R, fill, kBlack);
-    DrawLabel(p.x - 2 * R, p.y - R / 2, Format("ls[%d]", i), kBlack);
-    if (!text.empty()) DrawLabel(p.x, p.y - R / 2, text, kBlack);
+    // The name left of the circle; where list 1001 comes too close for it, in the room
+    // between the two.
+    const std::string name = Format("ls[%d]", i);
+    const int right = p.x - R - 2;
+    if (p.x - 2 * R - TextWidth(name, R) / 2 >= kTreeLeft) {
+        DrawLabel(p.x - 2 * R, p.y - R / 2, name, kBlack);
+    } else {
+        DrawFitted(*this, (kTreeLeft + right) / 2, p.y - R / 2, name, right - kTreeLeft);
+    }
+    if (!text.empty()) DrawFitted(*this, p.x, p.y - R / 2, text, 2 * R - 4);
 }
 
 void CCorvaneDlg::DrawLeaf(int i, int fill) {
@@ -104,8 +178,10 @@ void CCorvaneDlg::DrawLeaf(int i, int fill) {
     Scope s;
     const Point p = Node(i == treeK ? 2 * treeK : treeK + i);
     DrawRectangle(p.x - R, p.y - R, p.x + R, p.y, kBlack, fill);
-    DrawLabel(p.x, p.y, Format("b[%d]", i), kBlack);
-    if (!text.empty()) DrawLabel(p.x, p.y - R, text, kBlack);
+    // The name under the box, the value inside it, each in a smaller face where it would
+    // reach past list 1001's edge or the box's sides.
+    DrawFitted(*this, p.x, p.y, Format("b[%d]", i), 2 * (p.x - kTreeLeft));
+    if (!text.empty()) DrawFitted(*this, p.x, p.y - R, text, 2 * R - 4);
 }
 
 std::vector<std::array<int, 4>> CCorvaneDlg::EdgeLines(int i) const {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
@@ -12,6 +13,32 @@
 #include "shell/format.h"
 
 namespace demo {
+namespace {
+
+std::atomic<SyncFunction> g_sync{nullptr};
+
+int Sync(int fd) {
+    const SyncFunction f = g_sync.load();
+    return f ? f(fd) : ::fsync(fd);
+}
+
+// Flushes the folder that holds `path`, where a rename is recorded. A file system that
+// cannot flush a folder says EINVAL; there is nothing more to do then.
+bool SyncFolderOf(const std::string& path) {
+    std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    if (dir.empty()) dir = ".";
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = Sync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+void SetSyncFunction(SyncFunction sync) {
+    g_sync.store(sync);
+}
 
 ReplacingFile::ReplacingFile(std::string name) : name_(std::move(name)), target_(name_) {
     // A link is followed, as writing through it would: the file it names is the one replaced.
@@ -77,12 +104,15 @@ void ReplacingFile::Write(std::string_view bytes) {
 
 bool ReplacingFile::Commit() {
     if (fd_ < 0) return false;
+    // The data on the disk before the name moves: a rename that reaches the disk ahead of the
+    // data would leave an empty file where the old one was.
+    const bool synced = !failed_ && Sync(fd_) == 0;
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
-    const bool ok = !failed_ && closed && ::rename(temp_.c_str(), target_.c_str()) == 0;
-    if (!ok) ::unlink(temp_.c_str());
+    const bool renamed = synced && closed && ::rename(temp_.c_str(), target_.c_str()) == 0;
+    if (!renamed) ::unlink(temp_.c_str());
     temp_.clear();
-    return ok;
+    return renamed && SyncFolderOf(target_);
 }
 
 bool WriteWholeFile(const std::string& name, std::string_view bytes) {

@@ -23,7 +23,10 @@ class ReplacingFile {
     const std::string& Name() const { return name_; }
     // Appends bytes; a failed write is reported by Commit.
     void Write(std::string_view bytes);
-    // Writes out, closes and renames; false (and nothing left behind) on failure.
+    // Writes out, flushes the file to the disk, closes, renames and flushes the folder, so that
+    // the file that took the name survives a power loss; false on failure. A failure before
+    // the rename leaves nothing behind and the earlier file as it was; a folder that cannot be
+    // flushed after it is reported too, though the new file has the name then.
     bool Commit();
 
   private:
@@ -36,5 +39,10 @@ class ReplacingFile {
 
 // Writes `bytes` as the whole of file `name` through a ReplacingFile; false on failure.
 bool WriteWholeFile(const std::string& name, std::string_view bytes);
+
+// The call that flushes an open file or folder to the disk (fsync), replaceable by tests to
+// see when it is made and to make it fail. Returns 0 or -1 with errno set, as fsync does.
+using SyncFunction = int (*)(int fd);
+void SetSyncFunction(SyncFunction sync);  // nullptr: fsync again
 
 }  // namespace demo

@@ -1,5 +1,10 @@
 // The main dialog after set-up, its input dialogs, the run control of both runs and the
 // step messages.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+
 #include "tests/corvane/corvane_fixture.h"
 
 namespace corvane::testing {
@@ -231,6 +236,202 @@ TEST(CorvaneDialog, RunControlOfBothRuns) {
     EXPECT_FALSE(m.fake.IsEnabled(IDC_NEXT));
     EXPECT_EQ(m.fake.MessageBoxes(), std::vector<std::string>{"生成了0个有序小文件。"})
         << "in manual mode a step message is a message box";
+}
+
+// A big file that cannot be read is named in a message; nothing is written from it.
+TEST(CorvaneDialog, ABigFileThatCannotBeReadIsNamedInAMessage) {
+    const std::pair<const char*, std::function<void(const std::string&)>> cases[] = {
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"a link to /dev/zero",
+         [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        Corvane c;
+        const std::string big = (c.folder.Path() / "big.txt").string();
+        make(big);
+        const std::vector<std::string> before = c.folder.Files();
+        c.RunSmall(3, big);
+        const std::vector<std::string> boxes = c.fake.MessageBoxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes[0], "无法打开无序大文件“" + big + "”。没有读入任何记录。");
+        EXPECT_EQ(c.folder.Files(), before) << "no small file written";
+        EXPECT_TRUE(c.fake.Control(IDC_BIG_LIST).cells.empty());
+    }
+}
+
+// The output's name: never one of the listings, whatever the spelling (the dialog asks
+// again); a file of the user's replaced only once dialog 131 says 确定, its 取消 asking for
+// another name; the run's own small files and new names without a question. Most cases run
+// in the folder "run" inside the test's folder, so that ".." leads to a folder of the test's;
+// the listings stay in the test's folder, where the program found them at set-up.
+TEST(CorvaneDialog, TheOutputNameNeverReplacesAListingAndAsksBeforeAUsersFile) {
+    const std::string listing =
+        "“%s”是本程序的算法文件，不能用作排序后的大文件。请输入另一个文件名。";
+    const std::string none = "没有输入排序后的大文件名，不能构造有序大文件。";
+    struct Case {
+        const char* what;
+        const char* folder;  // the current folder in the test's: "run" or "."
+        // Typed into dialog 130 or, after the name of a user's file, the answer of dialog 131
+        // (any text confirms); nullopt answers Esc or 取消. %s is the test's folder.
+        std::vector<std::optional<std::string>> answers;
+        std::vector<int> dialogs;
+        std::vector<std::string> messages;  // %s for the first name typed
+        std::string written;                // the output's path, %s the test's folder
+    };
+    const Case cases[] = {
+        {"a listing", ".", {"text/Adjust", "out"}, {130, 130}, {listing}, "%s/out"},
+        {"a listing from another folder",
+         "run",
+         {"../text/Adjust", "out"},
+         {130, 130},
+         {listing},
+         "%s/run/out"},
+        {"a listing spelled otherwise",
+         "run",
+         {"../run/../text/./K_Merge", "out"},
+         {130, 130},
+         {listing},
+         "%s/run/out"},
+        {"a listing by its absolute path",
+         "run",
+         {"%s/text/MakeOneBigFile", "out"},
+         {130, 130},
+         {listing},
+         "%s/run/out"},
+        {"a link to a listing", "run", {"link", "out"}, {130, 130}, {listing}, "%s/run/out"},
+        {"another name of a listing", "run", {"hard", "out"}, {130, 130}, {listing}, "%s/run/out"},
+        {"a listing, then Esc",
+         ".",
+         {"text/Adjust", std::nullopt},
+         {130, 130},
+         {listing, none},
+         ""},
+        {"a file of the user's, replaced",
+         "run",
+         {"mine.txt", "yes"},
+         {130, 131},
+         {},
+         "%s/run/mine.txt"},
+        {"a file of the user's kept, another name",
+         "run",
+         {"mine.txt", std::nullopt, "out"},
+         {130, 131, 130},
+         {},
+         "%s/run/out"},
+        {"a file of the user's kept, then Esc",
+         "run",
+         {"mine.txt", std::nullopt, std::nullopt},
+         {130, 131, 130},
+         {none},
+         ""},
+        {"outside the folder, new", "run", {"../x"}, {130}, {}, "%s/x"},
+        {"outside the folder, a file of the user's",
+         "run",
+         {"../theirs.txt", "yes"},
+         {130, 131},
+         {},
+         "%s/theirs.txt"},
+        {"an absolute path, a file of the user's",
+         "run",
+         {"%s/theirs.txt", "yes"},
+         {130, 131},
+         {},
+         "%s/theirs.txt"},
+        {"a small file of the run", "run", {"1"}, {130}, {}, "%s/run/1"},
+        {"a small file of the run spelled otherwise", "run", {"../run/0"}, {130}, {}, "%s/run/0"},
+        {"named like a small file of no run", "run", {"2", "yes"}, {130, 131}, {}, "%s/run/2"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Corvane c;
+        const std::string top = c.folder.Path().string();
+        const std::filesystem::path run = c.folder.Path() / "run";
+        std::filesystem::create_directory(run);
+        std::filesystem::current_path(c.folder.Path() / k.folder);
+        c.dlg.N = 2;
+        c.dlg.k = 2;
+        std::ofstream("0") << "1 1\n3 3\n";
+        std::ofstream("1") << "2 2\n";
+        std::ofstream("2") << "an old file\n";
+        std::ofstream(run / "mine.txt") << "mine\n";
+        std::ofstream(c.folder.Path() / "theirs.txt") << "theirs\n";
+        ASSERT_EQ(::symlink("../text/Adjust", (run / "link").c_str()), 0);
+        ASSERT_EQ(::link((c.folder.Path() / "text/Adjust").c_str(), (run / "hard").c_str()), 0);
+        std::map<std::string, std::string> before;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(c.folder.Path()))
+            if (e.is_regular_file()) before[e.path().string()] = ReadAll(e.path());
+
+        c.Automatic();
+        for (const auto& a : k.answers) {
+            if (a) {
+                c.fake.ScriptDialog(Corvane::Answer(demo::Format(a->c_str(), top.c_str())));
+            } else {
+                c.fake.ScriptDialog(std::nullopt);
+            }
+        }
+        c.dlg.OnCommand(IDC_MAKE_BIG);
+        ASSERT_TRUE(c.dlg.WaitForRunEnd()) << "waited for MakeOneBigFile to end";
+        EXPECT_EQ(c.fake.DialogsShown(), k.dialogs);
+        std::vector<std::string> messages;
+        const std::string first = demo::Format(k.answers[0]->c_str(), top.c_str());
+        for (const std::string& m : k.messages)
+            messages.push_back(demo::Format(m.c_str(), first.c_str()));
+        EXPECT_EQ(c.fake.MessageBoxes(), messages);
+        const std::string written = demo::Format(k.written.c_str(), top.c_str());
+        for (const auto& [path, text] : before)
+            if (path != written) {
+                EXPECT_EQ(ReadAll(path), text) << path << " was changed";
+            }
+        if (!written.empty()) {
+            EXPECT_EQ(ReadAll(written), "1 1\n2 2\n3 3\n") << written;
+        }
+    }
+}
+
+// The question 131 asks, and its buttons: 确定 confirms, 取消 refuses.
+TEST(CorvaneDialog, ReplaceQuestionDialog) {
+    const demo::DialogTemplate t = COutputFileDlg::ReplaceTemplate("mine.txt");
+    EXPECT_EQ(t.id, 131);
+    EXPECT_EQ(t.caption, "构造有序大文件");
+    ASSERT_EQ(t.controls.size(), 4u);
+    EXPECT_EQ(t.controls[0].text, "文件“mine.txt”已经存在。");
+    EXPECT_EQ(t.controls[1].text, "要用排序后的大文件替换它吗？");
+    EXPECT_EQ(t.controls[2].id, 1);
+    EXPECT_EQ(t.controls[2].text, "确定");
+    EXPECT_EQ(t.controls[3].id, 2);
+    EXPECT_EQ(t.controls[3].text, "取消");
+}
+
+// A step back from the end of a merge goes through the name again as the run first found
+// it: the output the run has written since is not taken for a file of the user's, and a
+// question answered once is not asked again.
+TEST(CorvaneDialog, AStepBackAsksNoQuestionAgain) {
+    for (const char* out : {"sorted.txt", "mine.txt"}) {
+        SCOPED_TRACE(out);
+        Corvane c;
+        c.dlg.manualFrameMs = 0;
+        c.GivenSmallFiles({{{1, 1}, {3, 3}}, {{2, 2}}}, 2);
+        c.folder.Write("mine.txt", "mine\n");
+        c.fake.ScriptDialog(Corvane::Answer(out));
+        c.fake.ScriptDialog(Corvane::Answer("yes"));  // 131, if it is asked
+        c.dlg.OnCommand(IDC_MAKE_BIG);
+        const auto written = [&] { return ReadAll(c.folder.Path() / out) == "1 1\n2 2\n3 3\n"; };
+        ASSERT_TRUE(c.StepWhile([&] { return !written(); }, 2000, "the merge never wrote out"));
+        const std::vector<int> asked = c.fake.DialogsShown();
+        ASSERT_TRUE(c.dlg.RunExists()) << "the run stands at its last point";
+        const long target = c.dlg.StepBackTarget();
+        ASSERT_GE(target, 2);
+        c.dlg.StepBack();
+        ASSERT_TRUE(c.dlg.WaitForRunPoint(target)) << "waited for point " << target;
+        c.Automatic();
+        ASSERT_TRUE(c.dlg.WaitForRunEnd()) << "waited for the merge to end";
+        EXPECT_EQ(c.fake.DialogsShown(), asked) << "a dialog was asked again";
+        for (const std::string& m : c.fake.MessageBoxes())
+            EXPECT_NE(m.find('='), std::string::npos) << "only step messages, not " << m;
+        EXPECT_TRUE(written());
+    }
 }
 
 TEST(CorvaneDialog, StepMessageTimedInAutomaticModeAndABoxInManualMode) {

@@ -260,7 +260,7 @@ TEST(CorvaneMerge, FilesThatCannotBeUsedEndTheRunWithAMessage) {
          },
          "out", "无法读取有序小文件“1”，不能构造有序大文件。", false},
         {"a small file holds something else", [](WorkFolder& f) { f.Write("0", "1 1\n2 two\n"); },
-         "out", "有序小文件“0”第2行的第4个数“two”不是整数，不能构造有序大文件。", false},
+         "out", "有序小文件“0”第2行的第2个数“two”不是整数，不能构造有序大文件。", false},
         {"dialog 130 cancelled", [](WorkFolder&) {}, std::nullopt,
          "没有输入排序后的大文件名，不能构造有序大文件。", true},
         {"an empty name", [](WorkFolder&) {}, "", "没有输入排序后的大文件名，不能构造有序大文件。",

@@ -83,21 +83,43 @@ TEST(CorvaneRunFiles, RecordsAreIntegerPairsToTheEnd) {
     }
 }
 
-TEST(CorvaneRunFiles, RefusalsNameTheFileTheProblemAndThePosition) {
-    const auto big = [](const std::string& text) {
-        return BigFileMessage("big.txt", ParseRecords(text, SIZE_MAX));
+// The bad number is named by its line and its place in that line, whatever came before.
+TEST(CorvaneRunFiles, RefusalsNameTheLineAndThePlaceInIt) {
+    struct Case {
+        std::string text;
+        std::string problem;  // what follows the file's name
     };
-    EXPECT_EQ(big("49 1\n38 x2\n"),
-              "无序大文件“big.txt”第2行的第4个数“x2”不是整数。没有读入任何记录。");
-    EXPECT_EQ(
-        big("1 2\n5 99999999999\n"),
-        "无序大文件“big.txt”第2行的第4个数99999999999超出了32位整数的范围。没有读入任何记录。");
-    EXPECT_EQ(big("7 1\n2147483647 2\n"),
-              "无序大文件“big.txt”第2行的第3个数是关键字2147483647，而2147483646、2147483647和"
-              "-2147483648留给归并算法使用。没有读入任何记录。");
-    EXPECT_EQ(big("49 1\n"), "");
-    EXPECT_EQ(big(""), "");
+    const Case cases[] = {
+        // Four lines; x is the fifth number of the file and the first of line 3.
+        {"5 1\n3 2\nx 7\n9 9\n", "第3行的第1个数“x”不是整数"},
+        {"5 1\n3 2\n4 x\n9 9\n", "第3行的第2个数“x”不是整数"},
+        {"x 1\n", "第1行的第1个数“x”不是整数"},
+        {"1 2 3 4 5 y\n", "第1行的第6个数“y”不是整数"},
+        // Blank lines and CRLF count as lines; a record may run over two lines.
+        {"1 2\r\n\r\n3\r\n4 5 z\r\n", "第4行的第3个数“z”不是整数"},
+        {"1\n2 3 q", "第2行的第3个数“q”不是整数"},
+        {"1 2\n\n3 4 2147483648\n", "第3行的第3个数2147483648超出了32位整数的范围"},
+        {"-2147483649 0\n", "第1行的第1个数-2147483649超出了32位整数的范围"},
+        {"7 1\n8 2 99999999999\n", "第2行的第3个数99999999999超出了32位整数的范围"},
+        {"7 1\n2147483647 2\n",
+         "第2行的第1个数是关键字2147483647，而2147483646、2147483647和-2147483648留给归并算法使用"},
+        {"7 1 8\n2 -2147483648 5\n",
+         "第2行的第2个数是关键字-2147483648，而2147483646、2147483647和-"
+         "2147483648留给归并算法使用"},
+        {"\n\n1 1 2 2 2147483646 3\n",
+         "第3行的第5个数是关键字2147483646，而2147483646、2147483647和-2147483648留给归并算法使用"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const RecordsRead read = ParseRecords(c.text, SIZE_MAX);
+        EXPECT_EQ(BigFileMessage("big.txt", read),
+                  "无序大文件“big.txt”" + c.problem + "。没有读入任何记录。");
+        EXPECT_EQ(SmallFileMessage("0", read),
+                  "有序小文件“0”" + c.problem + "，不能构造有序大文件。");
+    }
+}
 
+TEST(CorvaneRunFiles, RefusalsNameTheFileAndTheProblem) {
     WorkFolder folder;
     std::string huge;
     while (huge.size() <= kMaxBigFileBytes) huge += "12345 67890\n";
@@ -106,16 +128,45 @@ TEST(CorvaneRunFiles, RefusalsNameTheFileTheProblemAndThePosition) {
     EXPECT_EQ(read.status, Status::TooBig);
     EXPECT_EQ(BigFileMessage("huge.txt", read),
               "无序大文件“huge.txt”超过了1048576字节，无法演示。没有读入任何记录。");
-    // A folder or a missing file loads nothing and says nothing, as a cancelled choice.
-    EXPECT_EQ(ReadRecordsFile("missing", SIZE_MAX, kMaxBigFileBytes).status, Status::CannotOpen);
-    EXPECT_EQ(ReadRecordsFile("text", SIZE_MAX, kMaxBigFileBytes).status, Status::NotRegular);
-    EXPECT_EQ(BigFileMessage("text", ReadRecordsFile("text", SIZE_MAX, 100)), "");
+    EXPECT_EQ(BigFileMessage("big.txt", ParseRecords("49 1\n", SIZE_MAX)), "");
+    EXPECT_EQ(BigFileMessage("big.txt", ParseRecords("", SIZE_MAX)), "");
 
     EXPECT_EQ(SmallFileMessage("3", ReadRecordsFile("3", 3, kMaxSmallFileBytes)),
               "无法读取有序小文件“3”，不能构造有序大文件。");
-    EXPECT_EQ(SmallFileMessage("0", ParseRecords("1 1\n2 MAX\n", 3)),
-              "有序小文件“0”第2行的第4个数“MAX”不是整数，不能构造有序大文件。");
     EXPECT_EQ(SmallFileMessage("0", ParseRecords("1 1\n2 2\n", 3)), "");
+}
+
+// A big file that cannot be read is refused by name, as any other: a missing file, a folder,
+// a FIFO, a link to an endless device, and (for a user the permissions bind) a file without
+// read permission.
+TEST(CorvaneRunFiles, ABigFileThatCannotBeReadIsRefusedByName) {
+    WorkFolder folder;
+    std::filesystem::create_directory("folder.txt");
+    ASSERT_EQ(::mkfifo("fifo.txt", 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", "zero.txt"), 0);
+    const std::pair<const char*, Status> cases[] = {{"missing.txt", Status::CannotOpen},
+                                                    {"folder.txt", Status::NotRegular},
+                                                    {"fifo.txt", Status::NotRegular},
+                                                    {"zero.txt", Status::NotRegular}};
+    for (const auto& [name, status] : cases) {
+        SCOPED_TRACE(name);
+        const RecordsRead read = ReadRecordsFile(name, SIZE_MAX, kMaxBigFileBytes);
+        EXPECT_EQ(read.status, status);
+        EXPECT_EQ(BigFileMessage(name, read),
+                  demo::Format("无法打开无序大文件“%s”。没有读入任何记录。", name));
+    }
+}
+
+TEST(CorvaneRunFiles, ABigFileWithoutReadPermissionIsRefusedByName) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permissions say";
+    WorkFolder folder;
+    folder.Write("secret.txt", "1 2\n");
+    ASSERT_EQ(::chmod("secret.txt", 0200), 0);
+    const RecordsRead read = ReadRecordsFile("secret.txt", SIZE_MAX, kMaxBigFileBytes);
+    EXPECT_EQ(read.status, Status::CannotOpen);
+    EXPECT_TRUE(read.records.empty());
+    EXPECT_EQ(BigFileMessage("secret.txt", read),
+              "无法打开无序大文件“secret.txt”。没有读入任何记录。");
 }
 
 TEST(CorvaneRunFiles, AFileIsWrittenWholeOrNotAtAll) {

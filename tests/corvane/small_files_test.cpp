@@ -206,27 +206,29 @@ TEST(CorvaneSmallFiles, RecordsTravelToTheirRowOfM) {
     EXPECT_EQ(Count(cv.fake.Events(), "ellipse"), 60);
 }
 
-// A big file that cannot be used loads nothing: the run ends as for an empty one.
+// A big file that cannot be used loads nothing, and one chosen is named in a message: the run
+// ends as for an empty one.
 TEST(CorvaneSmallFiles, ABigFileThatCannotBeUsedLoadsNothing) {
     struct Case {
         const char* what;
         std::optional<std::string> text;  // nullopt: the file dialog is cancelled
         std::string name;                 // the name chosen, when not a written file
-        std::string refusal;  // what follows the file's name in its message; empty: none
+        std::string refusal;              // its message, %s for the path; empty: none
         bool listShown;
     };
     const Case cases[] = {
         {"not an integer", "49 1\n38 2\n6S 3\n", "",
-         "第3行的第5个数“6S”不是整数。没有读入任何记录。", true},
+         "无序大文件“%s”第3行的第1个数“6S”不是整数。没有读入任何记录。", true},
         {"out of range", "49 1\n4294967296 2\n", "",
-         "第2行的第3个数4294967296超出了32位整数的范围。没有读入任何记录。", true},
+         "无序大文件“%s”第2行的第1个数4294967296超出了32位整数的范围。没有读入任何记录。", true},
         {"a reserved key", "49 1\n-2147483648 2\n", "",
-         "第2行的第3个数是关键字-2147483648，而2147483646、2147483647和-2147483648留给归并算法"
-         "使用。没有读入任何记录。",
+         "无序大文件“%s”第2行的第1个数是关键字-2147483648，而2147483646、2147483647和"
+         "-2147483648留给归并算法使用。没有读入任何记录。",
          true},
         {"cancelled", std::nullopt, "", "", false},
-        {"missing", std::nullopt, "missing.txt", "", true},
-        {"a folder", std::nullopt, "text", "", true},
+        {"missing", std::nullopt, "missing.txt", "无法打开无序大文件“%s”。没有读入任何记录。",
+         true},
+        {"a folder", std::nullopt, "text", "无法打开无序大文件“%s”。没有读入任何记录。", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,7 +238,7 @@ TEST(CorvaneSmallFiles, ABigFileThatCannotBeUsedLoadsNothing) {
         if (!c.name.empty()) path = (cv.folder.Path() / c.name).string();
         cv.RunSmall(3, path);
         std::vector<std::string> messages;
-        if (!c.refusal.empty()) messages.push_back("无序大文件“" + *path + "”" + c.refusal);
+        if (!c.refusal.empty()) messages.push_back(demo::Format(c.refusal.c_str(), path->c_str()));
         EXPECT_EQ(cv.fake.MessageBoxes(), messages);
         EXPECT_EQ(cv.StepTexts(), std::vector<std::string>{"生成了0个有序小文件。"});
         EXPECT_EQ(cv.dlg.k, 0);

@@ -1,5 +1,8 @@
 // The loser-tree view: where the nodes and leaves stand, when the tree fits, its edges, what
 // each node and leaf shows, the file lists under the leaves, and a record moving over it.
+#include <cstdlib>
+#include <map>
+
 #include "tests/corvane/corvane_fixture.h"
 
 namespace corvane::testing {
@@ -81,12 +84,16 @@ struct Tree {
             out.push_back({e.GetInt("x0"), e.GetInt("y0"), e.GetInt("x1"), e.GetInt("y1")});
         return out;
     }
+    // "text@x,y", with "/h" for a text smaller than the label face.
     std::vector<std::string> Texts() const {
         std::vector<std::string> out;
         for (const auto& e : OfKind(c.fake.Events(), "textout")) {
-            out.push_back(demo::Format("%s@%lld,%lld", e.GetStr("text").c_str(), e.GetInt("x"),
-                                       e.GetInt("y")));
-            EXPECT_EQ(e.GetInt("height"), R);
+            std::string t = demo::Format("%s@%lld,%lld", e.GetStr("text").c_str(), e.GetInt("x"),
+                                         e.GetInt("y"));
+            if (e.GetInt("height") != R) t += demo::Format("/%lld", e.GetInt("height"));
+            out.push_back(t);
+            EXPECT_EQ(e.GetStr("font"), "Times New Roman");
+            EXPECT_EQ(e.GetStr("align"), "centre");
         }
         return out;
     }
@@ -126,11 +133,23 @@ TEST(CorvaneLayout, NodesAndLeavesShowTheirValues) {
     EXPECT_EQ(Count(ev, "rectangle"), 5);
     EXPECT_EQ(Count(ev, "lineto"), 7);
     const std::vector<std::string> texts = {
-        "ls[0]@340,93",  "2@390,93",     "b[0]@195,420", "5,1@195,395",  // i = 0
-        "ls[1]@340,198", "0@390,198",    "b[1]@325,420", "MAX@325,395",  // i = 1
-        "ls[2]@210,303", "b[2]@455,420", "7,3@455,395",                  // ls[2] blank
-        "ls[3]@470,303", "4@520,303",    "b[3]@585,420",                 // b[3] blank
-        "b[4]@710,105",  "MIN@710,80",
+        "ls[0]@340,93",
+        "2@390,93",
+        "b[0]@195,420",
+        "5,1@195,395",  // i = 0
+        // MAX is wider than its box in the label face: smaller, on the same line.
+        "ls[1]@340,198",
+        "0@390,198",
+        "b[1]@325,420",
+        "MAX@325,397/21",  // i = 1
+        "ls[2]@210,303",
+        "b[2]@455,420",
+        "7,3@455,395",  // ls[2] blank
+        "ls[3]@470,303",
+        "4@520,303",
+        "b[3]@585,420",  // b[3] blank
+        "b[4]@710,105",
+        "MIN@710,80",
     };
     EXPECT_EQ(t.Texts(), texts);
     // Nodes are circles of radius R in colour 1 outlined in black, leaves boxes 2R x R in
@@ -164,6 +183,53 @@ TEST(CorvaneLayout, NodesAndLeavesShowTheirValues) {
               static_cast<long long>(t.c.dlg.Colour(kHighlight)));
     EXPECT_EQ(OfKind(one, "node")[0].GetStr("value"), "");
     EXPECT_EQ(OfKind(one, "leaf")[0].GetStr("value"), "MIN");
+}
+
+// A text that would reach past its box, or under list 1001, is drawn smaller on the same
+// line, in the room it has; one that fits is drawn as ever. Client 1022 x 747: AreaWidth
+// 766, seven files, dx = 72: node 4 stands at x = 173, its name's room is 112 to 146.
+TEST(CorvaneLayout, TextsThatDoNotFitAreDrawnSmallerInTheirRoom) {
+    Corvane c{{1022, 747}};
+    ASSERT_TRUE(c.dlg.LayoutTree(7));
+    ASSERT_EQ(c.dlg.NodePos[4].x, 173);
+    c.dlg.ls = {3, 0, 1, 2, 4, 5, 6};
+    c.dlg.b = {{30, 10},   {5, 1},     {49, 2}, {MAXKEY, 0},
+               {-30, -10}, {1000, 20}, {4, 17}, {MINKEY, 0}};
+    c.fake.ClearEvents();
+    c.dlg.DrawTree();
+    std::map<std::string, demo::TraceEvent> drawn;
+    for (const auto& e : OfKind(c.fake.Events(), "textout")) drawn.emplace(e.GetStr("text"), e);
+    // Drawn as ever: the names with room and the values narrow enough.
+    for (const std::string t : {"ls[1]", "ls[5]", "b[0]", "b[1]", "5,1", "49,2", "MIN", "3"}) {
+        ASSERT_EQ(drawn.count(t), 1u) << t;
+        EXPECT_EQ(drawn.at(t).GetInt("height"), R) << t;
+    }
+    const Point n1 = c.dlg.NodePos[1];
+    EXPECT_EQ(drawn.at("ls[1]").GetInt("x"), n1.x - 2 * R);
+    EXPECT_EQ(drawn.at("ls[1]").GetInt("y"), n1.y - R / 2);
+    // Smaller, centred where they were meant to be, or in the room left of node 4.
+    struct Smaller {
+        std::string text;
+        int x, middle;  // the cell's middle, as for the label face
+    };
+    const Point n4 = c.dlg.NodePos[4];
+    const auto leaf = [&](int i) { return c.dlg.NodePos[static_cast<size_t>(7 + i)]; };
+    const Smaller smaller[] = {
+        {"ls[4]", (112 + n4.x - R - 2) / 2, n4.y - R / 2 + R / 2},
+        {"30,10", leaf(0).x, leaf(0).y - R + R / 2},
+        {"MAX", leaf(3).x, leaf(3).y - R + R / 2},
+        {"-30,-10", leaf(4).x, leaf(4).y - R + R / 2},
+        {"1000,20", leaf(5).x, leaf(5).y - R + R / 2},
+    };
+    for (const Smaller& t : smaller) {
+        SCOPED_TRACE(t.text);
+        ASSERT_EQ(drawn.count(t.text), 1u);
+        const demo::TraceEvent& e = drawn.at(t.text);
+        EXPECT_LT(e.GetInt("height"), R);
+        EXPECT_GT(e.GetInt("height"), 10) << "still to be read";
+        EXPECT_EQ(e.GetInt("x"), t.x);
+        EXPECT_LE(std::abs(e.GetInt("y") + e.GetInt("height") / 2 - t.middle), 1);
+    }
 }
 
 TEST(CorvaneLayout, FileListsStandUnderTheirLeaves) {
