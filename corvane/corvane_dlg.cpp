@@ -343,6 +343,7 @@ void CCorvaneDlg::WriteRecord(RunFile& file, const Record& rec, int list) {
     InsertRecordRow(list, Lists[static_cast<size_t>(list)].GetItemCount(), rec);
     // Nothing reaches the file once the program is closing.
     if (Halted()) return;
+    CountMove();  // a record written to a file counts as a move
     file.Print(rec);
 }
 

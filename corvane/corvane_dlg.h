@@ -138,7 +138,7 @@ class CCorvaneDlg : public demo::DemoShell {
     void InsertRecordRow(int list, int row, const Record& rec);
     // Reads row 0 of Lists[list] into rec and marks it red; false when the list has no rows.
     bool TakeFirstRow(int list, Record& rec);
-    // Appends rec as the last row of Lists[list], then to the file.
+    // Appends rec as the last row of Lists[list], then to the file (a counted move).
     void WriteRecord(RunFile& file, const Record& rec, int list);
     void DrawMovingRecord(int x, int y, int key, int otherinfo, int fill, int outline);
     // The trace event of a record's move: the operation, its ends and what it carries.

@@ -2,6 +2,7 @@
 // sorted by straight insertion, and written to the next sorted small file.
 #include "corvane/corvane_dlg.h"
 #include "shell/format.h"
+#include "shell/steps.h"
 
 namespace corvane {
 
@@ -9,11 +10,10 @@ using demo::Format;
 
 namespace {
 
-// The vocabulary the steps are written in.
-struct Steps {
+// The shell's vocabulary, with the three lists the run shows.
+struct Steps : demo::Steps {
+    explicit Steps(CCorvaneDlg& dlg) : demo::Steps(dlg), d(dlg) {}
     CCorvaneDlg& d;
-    void Line(int n) { d.SelectListingLine(n); }
-    void Wait() { d.WaitStep(); }
     demo::CColorListCtrl& Big() { return d.Lists[kBigList]; }
     demo::CColorListCtrl& M() { return d.Lists[0]; }
     demo::CColorListCtrl& Small() { return d.Lists[1]; }
@@ -28,24 +28,25 @@ void WriteRow(CCorvaneDlg& d, SeqList& m, int j) {
 }  // namespace
 
 void StraightInsertSort(CCorvaneDlg& d, SeqList& m) {
+    demo::Steps s(d);
     auto& r = m.r;
     for (size_t i = 2; i <= static_cast<size_t>(m.length); ++i) {
-        if (r[i].key < r[i - 1].key) {
-            r[0] = r[i];
+        if (s.Less(r[i].key, r[i - 1].key)) {
+            s.Move(r[0], r[i]);
             WriteRow(d, m, 0);
             size_t j = i - 1;
-            for (; r[0].key < r[j].key; --j) {
-                r[j + 1] = r[j];
+            for (; s.Less(r[0].key, r[j].key); --j) {
+                s.Move(r[j + 1], r[j]);
                 WriteRow(d, m, static_cast<int>(j + 1));
             }
-            r[j + 1] = r[0];
+            s.Move(r[j + 1], r[0]);
             WriteRow(d, m, static_cast<int>(j + 1));
         }
     }
 }
 
 void MakeSmallFile(CCorvaneDlg& d, int N, int& k) {
-    Steps s{d};
+    Steps s(d);
     SeqList& m = d.m;
     // Every record sets off just right of list 1001, near its first row.
     const int startX = R + 110, startY = 2 * d.FontH + 20;
@@ -74,7 +75,7 @@ void MakeSmallFile(CCorvaneDlg& d, int N, int& k) {
                 s.Line(15);
                 if (i == 0) s.M().InsertItem(0, "");
                 ++i;
-                m.r[static_cast<size_t>(i)] = rec;
+                s.Move(m.r[static_cast<size_t>(i)], rec);  // read from the big file into m
                 // Level with the row the record will occupy, at the left edge of list 1102.
                 const int rows = s.M().GetItemCount();
                 d.MoveRecord(startX, startY, d.Geo().AreaWidth - R, (rows + 2) * d.FontH + 90,

@@ -68,30 +68,41 @@ struct MergeCase {
     std::vector<Pairs> files;
     int N;
     Pairs output;  // in the order the tree delivers them
+    // The matches of the tree (each Adjust from leaf q plays one at every node above it) and
+    // the loop's tests of the winner's key; the records read into the leaves and written out.
+    long comparisons, moves;
     demo::Size client = {1024, 700};
 };
 
 TEST(CorvaneMerge, ATableOfSmallFiles) {
     const MergeCase cases[] = {
-        {"one file is copied", {{{1, 1}, {2, 2}, {4, 3}}}, 3, {{1, 1}, {2, 2}, {4, 3}}},
+        {"one file is copied", {{{1, 1}, {2, 2}, {4, 3}}}, 3, {{1, 1}, {2, 2}, {4, 3}}, 4, 6},
         {"the three-file example",
          {{{1, 1}, {5, 2}}, {{2, 3}, {3, 4}}, {{4, 5}}},
          2,
-         {{1, 1}, {2, 3}, {3, 4}, {4, 5}, {5, 2}}},
+         {{1, 1}, {2, 3}, {3, 4}, {4, 5}, {5, 2}},
+         5 + 8 + 6,
+         10},
         // The record whose leaf climbs in Adjust wins the tie against the stored loser.
         {"equal keys across files",
          {{{5, 1}, {7, 2}}, {{5, 3}, {7, 4}}},
          2,
-         {{5, 1}, {5, 3}, {7, 4}, {7, 2}}},
+         {{5, 1}, {5, 3}, {7, 4}, {7, 2}},
+         2 + 4 + 5,
+         8},
         {"a file that runs out",
          {{{1, 1}}, {{2, 2}, {3, 3}, {4, 4}}},
          3,
-         {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},
-        {"an empty file", {{}, {{3, 1}}}, 3, {{3, 1}}},
+         {{1, 1}, {2, 2}, {3, 3}, {4, 4}},
+         2 + 4 + 5,
+         8},
+        {"an empty file", {{}, {{3, 1}}}, 3, {{3, 1}}, 2 + 1 + 2, 2},
         {"negative keys",
          {{{-9, 1}, {0, 2}}, {{-10, 3}, {2147483645, 4}}},
          2,
-         {{-10, 3}, {-9, 1}, {0, 2}, {2147483645, 4}}},
+         {{-10, 3}, {-9, 1}, {0, 2}, {2147483645, 4}},
+         2 + 4 + 5,
+         8},
         {"ten files on a wide screen",
          {{{10, 0}, {110, 0}},
           {{9, 1}, {109, 1}},
@@ -107,6 +118,10 @@ TEST(CorvaneMerge, ATableOfSmallFiles) {
          {{1, 9},   {2, 8},   {3, 7},   {4, 6},   {5, 5},   {6, 4},   {7, 3},
           {8, 2},   {9, 1},   {10, 0},  {101, 9}, {102, 8}, {103, 7}, {104, 6},
           {105, 5}, {106, 4}, {107, 3}, {108, 2}, {109, 1}, {110, 0}},
+         // Leaves 0 to 5 stand three matches below the root, 6 to 9 four; each leaf plays
+         // its way up once for the tree and once after each of its two records.
+         34 + 68 + 21,
+         40,
          {1600, 900}},
     };
     for (const MergeCase& m : cases) {
@@ -117,6 +132,8 @@ TEST(CorvaneMerge, ATableOfSmallFiles) {
         EXPECT_TRUE(c.fake.MessageBoxes().empty());
         EXPECT_EQ(ReadAll(c.folder.Path() / "sorted.txt"), Lines(m.output));
         EXPECT_EQ(c.Rows(IDC_BIG_LIST), m.output) << "list 1001 shows the output";
+        EXPECT_EQ(c.dlg.Counts().comparisons, m.comparisons);
+        EXPECT_EQ(c.dlg.Counts().moves, m.moves);
         Pairs all;
         for (const Pairs& f : m.files) all.insert(all.end(), f.begin(), f.end());
         EXPECT_TRUE(std::is_permutation(all.begin(), all.end(), m.output.begin(), m.output.end()));

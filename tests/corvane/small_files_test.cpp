@@ -52,6 +52,9 @@ struct Case {
     // when it is closed: "key other" rows joined by "|".
     std::vector<std::string> mShown;
     long waits;
+    // The sort's key comparisons; the moves: records read into m, the sort's record
+    // assignments and records written to the small files.
+    long comparisons, moves;
 };
 
 TEST(CorvaneSmallFiles, ATableOfBigFilesAndCapacities) {
@@ -61,37 +64,47 @@ TEST(CorvaneSmallFiles, ATableOfBigFilesAndCapacities) {
          3,
          {"38 2\n49 1\n65 3\n", "13 6\n76 5\n97 4\n", "27 7\n"},
          {"38 2|38 2|49 1|65 3", "13 6|13 6|76 5|97 4", " |27 7"},
-         61},
+         61,
+         11,
+         7 + 10 + 7},
         // One record per file: nothing moves and row 0 stays empty.
         {"N = 1",
          "5 1\n3 2\n4 3\n",
          1,
          {"5 1\n", "3 2\n", "4 3\n"},
          {" |5 1", " |3 2", " |4 3"},
-         42},
+         42,
+         0,
+         3 + 0 + 3},
         // Exactly 2N records: two full files and no empty third one.
         {"2N records",
          "6 1\n5 2\n4 3\n3 4\n2 5\n1 6\n",
          3,
          {"4 3\n5 2\n6 1\n", "1 6\n2 5\n3 4\n"},
          {"4 3|4 3|5 2|6 1", "1 6|1 6|2 5|3 4"},
-         45},
-        {"empty file", "", 3, {}, {}, 3},
-        {"only blanks", " \n\n\t\n", 2, {}, {}, 3},
+         45,
+         14,
+         6 + 14 + 6},
+        {"empty file", "", 3, {}, {}, 3, 0, 0},
+        {"only blanks", " \n\n\t\n", 2, {}, {}, 3, 0, 0},
         // An odd count of numbers: the last key is its own otherinfo.
         {"odd count",
          "49 1\n38 2\n65 3\n27\n",
          3,
          {"38 2\n49 1\n65 3\n", "27 27\n"},
          {"38 2|38 2|49 1|65 3", " |27 27"},
-         40},
+         40,
+         4,
+         4 + 3 + 4},
         // Equal keys keep their input order, within a file and so in every file.
         {"equal keys",
          "7 1\n5 2\n7 3\n5 4\n5 5\n7 6\n",
          4,
          {"5 2\n5 4\n7 1\n7 3\n", "5 5\n7 6\n"},
          {"5 4|5 2|5 4|7 1|7 3", " |5 5|7 6"},
-         48},
+         48,
+         9,
+         6 + 7 + 6},
         // The largest capacity, descending keys: every step of the sort moves, and row 0 keeps
         // the record placed last.
         {"N = 8, descending",
@@ -99,7 +112,9 @@ TEST(CorvaneSmallFiles, ATableOfBigFilesAndCapacities) {
          8,
          {"1 8\n2 7\n3 6\n4 5\n5 4\n6 3\n7 2\n8 1\n"},
          {"1 8|1 8|2 7|3 6|4 5|5 4|6 3|7 2|8 1"},
-         44},
+         44,
+         42,
+         8 + 42 + 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,6 +143,8 @@ TEST(CorvaneSmallFiles, ATableOfBigFilesAndCapacities) {
         messages.push_back(demo::Format("生成了%d个有序小文件。", k));
         EXPECT_EQ(cv.StepTexts(), messages);
         EXPECT_EQ(cv.dlg.Run().PacingPoints(), c.waits);
+        EXPECT_EQ(cv.dlg.Counts().comparisons, c.comparisons);
+        EXPECT_EQ(cv.dlg.Counts().moves, c.moves);
 
         // What the lists showed: m sorted as each file is named, the file's list as it closes.
         Screen screen;
