@@ -244,18 +244,42 @@ void CCorvaneDlg::OnMakeSmallFile() {
         MessageBox("设置的有序小文件中的数据个数太多，无法演示。");
         return;
     }
-    StartOwnRun(MakeSmallFileThread);
+    StartOwnRun(OwnRun::SmallFiles);
 }
 
 void CCorvaneDlg::OnMakeOneBigFile() {
-    StartOwnRun(MakeOneBigFileThread);
+    StartOwnRun(OwnRun::Merge);
 }
 
-void CCorvaneDlg::StartOwnRun(void (*thread)(CCorvaneDlg&)) {
-    // The run going on, if any, keeps what it read: no worker uses the table while none runs.
+void CCorvaneDlg::StartOwnRun(OwnRun run) {
+    // The run going on, if any, stays the present one.
     if (RunExists() || Closing()) return;
-    runReads_.clear();
-    StartRun([this, thread] { thread(*this); });
+    present_ = run;
+    StartRun([this, run] {
+        if (run == OwnRun::SmallFiles) {
+            MakeSmallFileThread(*this);
+        } else {
+            MakeOneBigFileThread(*this);
+        }
+    });
+}
+
+void CCorvaneDlg::ResetRunState(bool replay) {
+    if (!replay) runReads_.clear();
+    switch (present_) {
+        case OwnRun::SmallFiles:
+            k = 0;
+            m = SeqList{};
+            break;
+        case OwnRun::Merge:
+            ls.clear();
+            b.clear();
+            NodePos = {};
+            treeK = 0;
+            break;
+        case OwnRun::None:
+            break;
+    }
 }
 
 void CCorvaneDlg::BeginRun() {
@@ -275,9 +299,6 @@ void CCorvaneDlg::EndRun() {
 void MakeSmallFileThread(CCorvaneDlg& dlg) {
     dlg.LoadListing("/MakeSmallFile");
     dlg.BeginRun();
-    // Each pass (again after a step back) begins from nothing made.
-    dlg.k = 0;
-    dlg.m = SeqList{};
     MakeSmallFile(dlg, dlg.N, dlg.k);
     dlg.EndRun();
     dlg.EnableControl(IDC_MAKE_BIG, true);
@@ -286,9 +307,6 @@ void MakeSmallFileThread(CCorvaneDlg& dlg) {
 
 void MakeOneBigFileThread(CCorvaneDlg& dlg) {
     dlg.LoadListing("/MakeOneBigFile");
-    // Each pass (again after a step back) begins with no tree.
-    dlg.ls.clear();
-    dlg.b.clear();
     dlg.BeginRun();
     MakeOneBigFile(dlg, dlg.k);
     dlg.EndRun();

@@ -191,15 +191,20 @@ class CCorvaneDlg : public demo::DemoShell {
     void OnProgramCommand(int id) override;
     // The drawing region erased; only "构造有序小文件" and "退  出" usable.
     void AfterInit() override;
+    // What the present run changes, back to where it begins: the first run makes k and m
+    // from nothing, the merge builds the tree afresh from the k the first run left. The
+    // files read are forgotten for a new run only: a replay reads them as the run first did.
+    void ResetRunState(bool replay) override;
 
   private:
-    // Starts one of the two runs, forgetting what the run before read; refused, as StartRun
-    // is, while a run exists.
-    void StartOwnRun(void (*thread)(CCorvaneDlg&));
+    enum class OwnRun { None, SmallFiles, Merge };
+    // Starts one of the two runs; refused, as StartRun is, while a run exists.
+    void StartOwnRun(OwnRun run);
     // DrawTree's drawing, without its trace event: what every frame of a move repeats.
     void PaintTree();
     demo::Point Node(int n) const { return NodePos[static_cast<size_t>(n)]; }
     std::map<std::string, RecordsRead> runReads_;  // the present run's, by path
+    OwnRun present_ = OwnRun::None;  // set on the GUI thread before the run's worker starts
 };
 
 // The workers of the two runs.

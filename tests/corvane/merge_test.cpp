@@ -227,6 +227,20 @@ TEST(CorvaneMerge, AdjustHighlightsTheContestAndParksTheLoser) {
     EXPECT_EQ(drawn, "N1/5 Mt=1 s=1 B0/5 B1/5 B0/2 B1/2 Ms=0 N1/1 B1/2 B0/2 N0/5 N0/5 N0/1 ");
 }
 
+// Each run reads its files afresh: the first run replaced the big file "0" (named as the
+// merge names its small files) with small file 0, and the merge reads what it wrote there,
+// not what the first run read.
+TEST(CorvaneMerge, TheMergeReadsTheSmallFilesTheFirstRunWrote) {
+    Corvane c;
+    c.folder.Write("0", "9 1\n8 2\n7 3\n");
+    c.RunSmall(2, "0");
+    ASSERT_EQ(c.dlg.k, 2);
+    ASSERT_EQ(ReadAll(c.folder.Path() / "0"), "8 2\n9 1\n");
+    c.RunMerge("out");
+    EXPECT_EQ(ReadAll(c.folder.Path() / "out"), "7 3\n8 2\n9 1\n");
+    EXPECT_TRUE(c.fake.MessageBoxes().empty());
+}
+
 TEST(CorvaneMerge, NothingToMergeAndTooManyFiles) {
     // No small file: a message, and the tree's tables are not touched.
     Corvane none;
