@@ -1,8 +1,5 @@
 #include "corvane/corvane_dlg.h"
 
-#include <charconv>
-#include <cstdint>
-
 #include "shell/format.h"
 
 namespace corvane {
@@ -44,13 +41,6 @@ demo::ShellConfig CorvaneConfig() {
     s.exitButton = IDC_EXIT;
     s.runButtons = {IDC_MAKE_SMALL, IDC_MAKE_BIG};
     return s;
-}
-
-int CellInt(demo::CColorListCtrl& list, int row, int col) {
-    const std::string text = list.GetItemText(row, col);
-    std::int32_t v = 0;
-    std::from_chars(text.data(), text.data() + text.size(), v);
-    return v;
 }
 
 }  // namespace
@@ -270,12 +260,16 @@ void CCorvaneDlg::ResetRunState(bool replay) {
         case OwnRun::SmallFiles:
             k = 0;
             m = SeqList{};
+            bigFile.clear();
+            smallFile.clear();
             break;
         case OwnRun::Merge:
             ls.clear();
             b.clear();
             NodePos = {};
             treeK = 0;
+            for (std::deque<Record>& f : files) f.clear();
+            output.clear();
             break;
         case OwnRun::None:
             break;
@@ -315,11 +309,11 @@ void MakeOneBigFileThread(CCorvaneDlg& dlg) {
 
 // ----- operations both runs share -------------------------------------------------------------
 
-void CCorvaneDlg::LoadBigFile() {
-    if (Halted()) return;
+bool CCorvaneDlg::LoadBigFile() {
+    if (Halted()) return false;
     const std::optional<std::string> path =
         AskFile("请选择待排序的无序大文件", {{"文本文件(*.txt)", "*.txt"}, {"所有文件(*.*)", "*"}});
-    if (!path) return;
+    if (!path) return false;
     demo::CColorListCtrl& big = Lists[kBigList];
     ShowControl(IDC_BIG_TITLE, true);
     ShowControl(IDC_BIG_LIST, true);
@@ -327,11 +321,13 @@ void CCorvaneDlg::LoadBigFile() {
     const RecordsRead read = ReadRunFile(*path, SIZE_MAX, kMaxBigFileBytes);
     if (const std::string refusal = BigFileMessage(*path, read); !refusal.empty()) {
         MessageBox(refusal);
-        return;
+        return false;
     }
-    if (read.status != RecordsRead::Status::Ok) return;  // unreadable: nothing is loaded
+    if (read.status != RecordsRead::Status::Ok) return false;  // unreadable: nothing is loaded
+    bigFile.assign(read.records.begin(), read.records.end());
     for (size_t i = 0; i < read.records.size(); ++i)
         InsertRecordRow(kBigList, static_cast<int>(i), read.records[i]);
+    return true;
 }
 
 RecordsRead CCorvaneDlg::ReadRunFile(const std::string& path, size_t maxRecords, size_t maxBytes) {
@@ -348,17 +344,25 @@ void CCorvaneDlg::InsertRecordRow(int list, int row, const Record& rec) {
     l.SetItemText(row, 1, Format("%d", rec.otherinfo));
 }
 
-bool CCorvaneDlg::TakeFirstRow(int list, Record& rec) {
-    demo::CColorListCtrl& l = Lists[static_cast<size_t>(list)];
-    if (l.GetItemCount() == 0) return false;
-    rec.key = CellInt(l, 0, 0);
-    rec.otherinfo = CellInt(l, 0, 1);
-    l.SetRowColor(0, kTakenRow);
+bool CCorvaneDlg::TakeFirstRow(std::deque<Record>& records, int list, Record& rec) {
+    if (records.empty()) return false;
+    rec = records.front();
+    Lists[static_cast<size_t>(list)].SetRowColor(0, kTakenRow);
     return true;
 }
 
-void CCorvaneDlg::WriteRecord(RunFile& file, const Record& rec, int list) {
-    InsertRecordRow(list, Lists[static_cast<size_t>(list)].GetItemCount(), rec);
+void CCorvaneDlg::DropFirstRow(std::deque<Record>& records, int list, bool taken) {
+    demo::CColorListCtrl& l = Lists[static_cast<size_t>(list)];
+    l.SetRowColor(0, kBlack);
+    if (!taken) return;
+    l.DeleteItem(0);
+    records.pop_front();
+}
+
+void CCorvaneDlg::WriteRecord(RunFile& file, const Record& rec, int list,
+                              std::vector<Record>& shown) {
+    shown.push_back(rec);
+    InsertRecordRow(list, static_cast<int>(shown.size()) - 1, rec);
     // Nothing reaches the file once the program is closing.
     if (Halted()) return;
     CountMove();  // a record written to a file counts as a move

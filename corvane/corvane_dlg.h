@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -128,18 +129,24 @@ class CCorvaneDlg : public demo::DemoShell {
     void OnMinimize() override {}
 
     // --- operations both runs share ----------------------------------------------------------
-    // Asks for the big file and shows its records in list 1001.
-    void LoadBigFile();
+    // Asks for the big file and shows its records in list 1001; false when none was loaded
+    // (the choice cancelled, or the file refused or unreadable).
+    bool LoadBigFile();
     // A file of records as the present run first read it. A step back goes through the run
     // again from its start and must find every file as it was then, also one the run has
     // replaced since: a big file or an output named like a small file.
     RecordsRead ReadRunFile(const std::string& path, size_t maxRecords, size_t maxBytes);
     // Inserts rec as row `row` of Lists[list]: its key, then its otherinfo.
     void InsertRecordRow(int list, int row, const Record& rec);
-    // Reads row 0 of Lists[list] into rec and marks it red; false when the list has no rows.
-    bool TakeFirstRow(int list, Record& rec);
-    // Appends rec as the last row of Lists[list], then to the file (a counted move).
-    void WriteRecord(RunFile& file, const Record& rec, int list);
+    // The first of `records`, which Lists[list] shows, into rec, its row marked red; false
+    // when there is none.
+    bool TakeFirstRow(std::deque<Record>& records, int list, Record& rec);
+    // Row 0 of Lists[list] back to black; when a record was taken, it leaves `records` and
+    // its row goes.
+    void DropFirstRow(std::deque<Record>& records, int list, bool taken);
+    // Appends rec to `shown` and as the last row of Lists[list], which shows them, then to
+    // the file (a counted move).
+    void WriteRecord(RunFile& file, const Record& rec, int list, std::vector<Record>& shown);
     void DrawMovingRecord(int x, int y, int key, int otherinfo, int fill, int outline);
     // The trace event of a record's move: the operation, its ends and what it carries.
     static demo::TraceEvent MoveEvent(const char* op, int x0, int y0, int x1, int y1, int key,
@@ -185,6 +192,13 @@ class CCorvaneDlg : public demo::DemoShell {
     // The merge's tables: ls[0..k-1] and b[0..k].
     std::vector<int> ls;
     std::vector<Record> b;
+    // The records the runs work on, which the lists only show: the big file's not yet taken
+    // (list 1001), the small file being written (list 1100); in the merge the records of
+    // each small file not yet in its leaf (list i), and the output so far (list 1001).
+    std::deque<Record> bigFile;
+    std::vector<Record> smallFile;
+    std::array<std::deque<Record>, kMaxFiles> files;
+    std::vector<Record> output;
 
   protected:
     void LayOutControls() override;

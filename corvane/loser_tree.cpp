@@ -18,15 +18,15 @@ void FillLeaf(CCorvaneDlg& d, std::vector<Record>& b, int i, int take, int drop,
     const size_t at = static_cast<size_t>(i);
     s.Line(take);
     Record rec;
-    const bool taken = d.TakeFirstRow(i, rec);
+    std::deque<Record>& file = d.files[at];
+    const bool taken = d.TakeFirstRow(file, i, rec);
     if (taken) {
         s.Move(b[at], rec);  // a record read from the file into its leaf
         d.DrawLeaf(i, kLeafFill);
     }
     s.Wait();
     s.Line(drop);
-    d.Lists[at].SetRowColor(0, kBlack);
-    if (taken) d.Lists[at].DeleteItem(0);
+    d.DropFirstRow(file, i, taken);
     s.Wait();
     if (!taken) {
         s.Line(empty);
@@ -73,6 +73,7 @@ void MakeOneBigFile(CCorvaneDlg& d, int k) {
             return;
         }
         d.ShowControl(kListIds[i], true);
+        d.files[static_cast<size_t>(i)].assign(read.records.begin(), read.records.end());
         for (size_t p = 0; p < read.records.size(); ++p)
             d.InsertRecordRow(i, static_cast<int>(p), read.records[p]);
         s.Wait();
@@ -134,13 +135,13 @@ void K_Merge(CCorvaneDlg& d, std::vector<int>& ls, std::vector<Record>& b, int k
     while (s.NotEqual(b[static_cast<size_t>(ls[0])].key, MAXKEY)) {
         const int q = ls[0];
         s.Line(13);
-        const int y1 = (d.Lists[kBigList].GetItemCount() + 2) * d.FontH + 20;
+        const int y1 = (static_cast<int>(d.output.size()) + 2) * d.FontH + 20;
         const demo::Point leaf = d.NodePos[static_cast<size_t>(k + q)];
         const Record winner = b[static_cast<size_t>(q)];
         // Down (or up) from the leaf to the height of the output's next row, then left to it.
         d.MoveRecordOverTree(leaf.x, leaf.y, leaf.x, y1, winner.key, winner.otherinfo);
         d.MoveRecordOverTree(leaf.x, y1, R + 110, y1, winner.key, winner.otherinfo);
-        d.WriteRecord(out, winner, kBigList);
+        d.WriteRecord(out, winner, kBigList, d.output);
         s.Wait();
         FillLeaf(d, b, q, 14, 15, 16);
         s.Line(17);

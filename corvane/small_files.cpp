@@ -59,7 +59,7 @@ void MakeSmallFile(CCorvaneDlg& d, int N, int& k) {
     s.Line(9);
     s.Wait();
     bool failed = false;  // a small file could not be written: the run ends after its message
-    while (s.Big().GetItemCount() > 0) {
+    while (!d.bigFile.empty()) {
         d.SetControlText(IDC_M_TITLE, "顺序表m");
         d.ShowControl(IDC_M_TITLE, true);
         d.ShowControl(IDC_M_LIST, true);
@@ -67,7 +67,7 @@ void MakeSmallFile(CCorvaneDlg& d, int N, int& k) {
         do {
             s.Line(13);
             Record rec;
-            taken = d.TakeFirstRow(kBigList, rec);
+            taken = d.TakeFirstRow(d.bigFile, kBigList, rec);
             s.Wait();
             s.Line(14);
             s.Wait();
@@ -76,16 +76,15 @@ void MakeSmallFile(CCorvaneDlg& d, int N, int& k) {
                 if (i == 0) s.M().InsertItem(0, "");
                 ++i;
                 s.Move(m.r[static_cast<size_t>(i)], rec);  // read from the big file into m
-                // Level with the row the record will occupy, at the left edge of list 1102.
-                const int rows = s.M().GetItemCount();
-                d.MoveRecord(startX, startY, d.Geo().AreaWidth - R, (rows + 2) * d.FontH + 90,
-                             rec.key, rec.otherinfo);
-                s.Big().SetRowColor(0, kBlack);
-                s.Big().DeleteItem(0);
-                d.InsertRecordRow(0, rows, rec);
-                s.M().SetRowColor(rows, kTakenRow);
+                // Level with the row the record will occupy, row i of list 1102 (row 0 is
+                // r[0]'s), at the left edge of the list.
+                d.MoveRecord(startX, startY, d.Geo().AreaWidth - R, (i + 2) * d.FontH + 90, rec.key,
+                             rec.otherinfo);
+                d.DropFirstRow(d.bigFile, kBigList, true);
+                d.InsertRecordRow(0, i, rec);
+                s.M().SetRowColor(i, kTakenRow);
                 s.Wait();
-                s.M().SetRowColor(s.M().GetItemCount() - 1, kBlack);
+                s.M().SetRowColor(i, kBlack);
             }
             s.Line(16);
             s.Wait();
@@ -119,7 +118,7 @@ void MakeSmallFile(CCorvaneDlg& d, int N, int& k) {
             s.Wait();
             for (int j = 1; j <= m.length; ++j) {
                 s.Line(24);
-                d.WriteRecord(file, m.r[static_cast<size_t>(j)], 1);
+                d.WriteRecord(file, m.r[static_cast<size_t>(j)], 1, d.smallFile);
             }
             s.Wait();
             s.Line(25);
@@ -131,6 +130,7 @@ void MakeSmallFile(CCorvaneDlg& d, int N, int& k) {
                 break;
             }
             s.Small().DeleteAllItems();
+            d.smallFile.clear();
             d.ShowControl(IDC_SMALL_LIST, false);
             d.ShowControl(IDC_SMALL_TITLE, false);
             s.Wait();
@@ -148,10 +148,12 @@ void MakeSmallFile(CCorvaneDlg& d, int N, int& k) {
 
     s.Line(30);
     s.Big().DeleteAllItems();
+    d.bigFile.clear();
     s.Big().SetRowColor(0, kBlack);
     if (failed) {
         s.M().DeleteAllItems();
         s.Small().DeleteAllItems();
+        d.smallFile.clear();
         d.ShowControl(IDC_SMALL_LIST, false);
         d.ShowControl(IDC_SMALL_TITLE, false);
     }
