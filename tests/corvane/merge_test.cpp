@@ -27,17 +27,30 @@ TEST(CorvaneLoserTree, CreateLoserTreeLeavesTheLosersAndTheWinner) {
     struct Case {
         std::vector<int> keys;
         std::vector<int> ls;
+        // The step messages: "i=" before each Adjust, its first node t and leaf s, and the
+        // new winner s after each exchange; joined by "|".
+        std::string messages;
+        long matches;
     };
     const Case cases[] = {
         // One file: no internal node, one Adjust that stores ls[0] = 0 at once.
-        {{7}, {0}},
+        {{7}, {0}, "i=0|t=0 s=0", 0},
         // The three-file example: no node points at the extra leaf any more.
-        {{1, 2, 4}, {0, 1, 2}},
-        {{4, 2, 1}, {2, 0, 1}},
+        {{1, 2, 4}, {0, 1, 2}, "i=2|t=2 s=2|s=3|i=1|t=2 s=1|s=3|i=0|t=1 s=0", 5},
+        {{4, 2, 1}, {2, 0, 1}, "i=2|t=2 s=2|s=3|i=1|t=2 s=1|s=2|s=3|i=0|t=1 s=0|s=2", 5},
         // Equal keys: the leaf that climbs wins against the loser stored at the node.
-        {{5, 5}, {0, 1}},
-        {{MAXKEY, 3}, {1, 0}},
-        {{9, 3, 7, 1, 8}, {3, 1, 0, 2, 4}},
+        {{5, 5}, {0, 1}, "i=1|t=1 s=1|s=2|i=0|t=1 s=0", 2},
+        {{MAXKEY, 3}, {1, 0}, "i=1|t=1 s=1|s=2|i=0|t=1 s=0|s=1", 2},
+        {{9, 3, 7, 1, 8},
+         {3, 1, 0, 2, 4},
+         "i=4|t=4 s=4|s=5|i=3|t=4 s=3|s=5|i=2|t=3 s=2|s=5|i=1|t=3 s=1|s=5|i=0|t=2 s=0|s=3",
+         12},
+        // Four files: leaves 0 to 2 start below a node of another number (t = 2, 2, 3), and
+        // two exchanges follow one another in the Adjust of leaf 2.
+        {{6, 2, 8, 4},
+         {1, 3, 0, 2},
+         "i=3|t=3 s=3|s=4|i=2|t=3 s=2|s=3|s=4|i=1|t=2 s=1|s=4|i=0|t=2 s=0|s=1",
+         8},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(::testing::PrintToString(k.keys));
@@ -52,14 +65,10 @@ TEST(CorvaneLoserTree, CreateLoserTreeLeavesTheLosersAndTheWinner) {
         std::vector<int> all(k.keys.size());
         for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
         EXPECT_EQ(leaves, all);
-        // A message before each Adjust, from leaf k - 1 down to 0.
-        std::vector<std::string> is;
-        for (const std::string& t : b.c.StepTexts())
-            if (t.rfind("i=", 0) == 0) is.push_back(t);
-        std::vector<std::string> expected;
-        for (int i = static_cast<int>(k.keys.size()) - 1; i >= 0; --i)
-            expected.push_back("i=" + std::to_string(i));
-        EXPECT_EQ(is, expected);
+        std::string messages;
+        for (const std::string& t : b.c.StepTexts()) messages += (messages.empty() ? "" : "|") + t;
+        EXPECT_EQ(messages, k.messages);
+        EXPECT_EQ(b.c.dlg.Counts().comparisons, k.matches);
     }
 }
 
@@ -97,6 +106,14 @@ TEST(CorvaneMerge, ATableOfSmallFiles) {
          2 + 4 + 5,
          8},
         {"an empty file", {{}, {{3, 1}}}, 3, {{3, 1}}, 2 + 1 + 2, 2},
+        // One file empty from the start, one that runs out after its only record, one that
+        // runs out while the others are done.
+        {"files that run out one after another",
+         {{{4, 1}}, {}, {{1, 2}, {2, 3}, {3, 4}}},
+         3,
+         {{1, 2}, {2, 3}, {3, 4}, {4, 1}},
+         5 + 7 + 5,
+         8},
         {"negative keys",
          {{{-9, 1}, {0, 2}}, {{-10, 3}, {2147483645, 4}}},
          2,
@@ -156,6 +173,17 @@ TEST(CorvaneMerge, ATableOfSmallFiles) {
             EXPECT_EQ(left.GetInt("x1"), R + 110);
             EXPECT_EQ(left.GetInt("y1"), y1);
         }
+        // K_Merge draws a leaf in the leaf colour, with the record it takes or with "MAX" for a
+        // file that has run out; only Adjust highlights leaves, the two contestants.
+        std::string listing;
+        long exhausted = 0;
+        for (const auto& e : named) {
+            if (e.ev == "listing") listing = e.GetStr("name");
+            if (e.ev != "leaf" || listing != "/K_Merge") continue;
+            EXPECT_EQ(e.GetInt("fill"), kLeafFill) << e.Json();
+            if (e.GetStr("value") == "MAX") ++exhausted;
+        }
+        EXPECT_EQ(exhausted, static_cast<long>(m.files.size())) << "each file runs out once";
         // The merge ends when every leaf shows "MAX".
         const auto trees = OfKind(named, "tree");
         ASSERT_FALSE(trees.empty());
