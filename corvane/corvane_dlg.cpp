@@ -293,8 +293,14 @@ void CCorvaneDlg::EndRun() {
 void MakeSmallFileThread(CCorvaneDlg& dlg) {
     dlg.LoadListing("/MakeSmallFile");
     dlg.BeginRun();
-    MakeSmallFile(dlg, dlg.N, dlg.k);
+    const bool made = MakeSmallFile(dlg, dlg.N, dlg.k);
     dlg.EndRun();
+    if (!made) {
+        // The first run can be made again; the merge stays off, as it is while the first run
+        // is offered.
+        dlg.EnableControl(IDC_MAKE_SMALL, true);
+        return;
+    }
     dlg.EnableControl(IDC_MAKE_BIG, true);
     dlg.EnableControl(IDC_MAKE_SMALL, false);
 }

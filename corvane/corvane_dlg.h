@@ -226,7 +226,8 @@ void MakeSmallFileThread(CCorvaneDlg& dlg);
 void MakeOneBigFileThread(CCorvaneDlg& dlg);
 
 // The first run: the big file cut into sorted small files "0", "1", ...; k counts them.
-void MakeSmallFile(CCorvaneDlg& dlg, int N, int& k);
+// False when no big file was loaded: the run ended there and changed nothing.
+bool MakeSmallFile(CCorvaneDlg& dlg, int N, int& k);
 // Sorts m.r[1..length] by key, stable, keeping list 1102 equal to m.
 void StraightInsertSort(CCorvaneDlg& dlg, SeqList& m);
 

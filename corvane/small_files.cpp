@@ -45,14 +45,19 @@ void StraightInsertSort(CCorvaneDlg& d, SeqList& m) {
     }
 }
 
-void MakeSmallFile(CCorvaneDlg& d, int N, int& k) {
+bool MakeSmallFile(CCorvaneDlg& d, int N, int& k) {
     Steps s(d);
     SeqList& m = d.m;
     // Every record sets off just right of list 1001, near its first row.
     const int startX = R + 110, startY = 2 * d.FontH + 20;
 
     s.Line(6);
-    d.LoadBigFile();
+    if (!d.LoadBigFile()) {
+        // A file cancelled or refused leaves the screen as the run found it.
+        d.ShowControl(IDC_BIG_LIST, false);
+        d.ShowControl(IDC_BIG_TITLE, false);
+        return false;
+    }
     s.Line(7);
     s.Wait();
     int i = 0;
@@ -167,6 +172,7 @@ void MakeSmallFile(CCorvaneDlg& d, int N, int& k) {
     d.SetColumns(IDC_SMALL_LIST, {});
     d.ShowControl(IDC_M_TITLE, false);
     d.StepMessage(Format("生成了%d个有序小文件。", k));
+    return true;
 }
 
 }  // namespace corvane

@@ -223,8 +223,9 @@ TEST(CorvaneSmallFiles, RecordsTravelToTheirRowOfM) {
     EXPECT_EQ(Count(cv.fake.Events(), "ellipse"), 60);
 }
 
-// A big file that cannot be used loads nothing: the run ends as for an empty one.
-TEST(CorvaneSmallFiles, ABigFileThatCannotBeUsedLoadsNothing) {
+// A big file cancelled or refused changes nothing: the run ends there, and the first run is
+// offered again, which then makes its small files of the file put right.
+TEST(CorvaneSmallFiles, ABigFileThatCannotBeUsedChangesNothing) {
     struct Case {
         const char* what;
         std::optional<std::string> text;  // nullopt: the file dialog is cancelled
@@ -251,21 +252,41 @@ TEST(CorvaneSmallFiles, ABigFileThatCannotBeUsedLoadsNothing) {
         std::optional<std::string> path;
         if (c.text) path = cv.folder.Write("big.txt", *c.text);
         if (!c.name.empty()) path = (cv.folder.Path() / c.name).string();
+        const std::vector<std::string> before = cv.folder.Files();
         cv.RunSmall(3, path);
         std::vector<std::string> messages;
         if (!c.refusal.empty()) messages.push_back("无序大文件“" + *path + "”" + c.refusal);
         EXPECT_EQ(cv.fake.MessageBoxes(), messages);
-        EXPECT_EQ(cv.StepTexts(), std::vector<std::string>{"生成了0个有序小文件。"});
+        // No step after the file's: BeginRun's pacing point alone, the line of the file, then
+        // EndRun's clearing; no message of files made, no file written.
+        EXPECT_TRUE(cv.StepTexts().empty());
+        EXPECT_EQ(cv.dlg.Run().PacingPoints(), 1);
+        std::vector<long long> lines;
+        for (const auto& e : OfKind(cv.Named(), "line")) lines.push_back(e.GetInt("n"));
+        EXPECT_EQ(lines, (std::vector<long long>{6, -1}));
+        EXPECT_EQ(cv.folder.Files(), before);
         EXPECT_EQ(cv.dlg.k, 0);
         EXPECT_EQ(Count(cv.Named(), "rowinsert"), 0) << "nothing is loaded";
         bool shown = false;
         for (const auto& e : OfKind(cv.Named(), "show"))
             if (e.GetInt("id") == IDC_BIG_LIST && e.GetBool("on")) shown = true;
         EXPECT_EQ(shown, c.listShown) << "list 1001 is shown once a file is chosen";
-        EXPECT_TRUE(cv.fake.IsEnabled(IDC_MAKE_BIG))
-            << "the merge is offered, to say it has nothing";
+        // The screen as the run found it, and only the first run to press.
+        EXPECT_FALSE(cv.fake.IsShown(IDC_BIG_LIST));
+        EXPECT_FALSE(cv.fake.IsShown(IDC_BIG_TITLE));
+        EXPECT_EQ(cv.fake.Control(IDC_M_LIST).columns.size(), 2u);
+        EXPECT_TRUE(cv.fake.IsEnabled(IDC_MAKE_SMALL));
+        EXPECT_FALSE(cv.fake.IsEnabled(IDC_MAKE_BIG));
+        EXPECT_FALSE(cv.fake.IsEnabled(IDC_MODE));
+
+        // Pressed again with the file put right: the run reads it as it is now.
+        cv.RunSmall(3, cv.folder.Write("big.txt", "5 1\n3 2\n"));
+        EXPECT_EQ(cv.dlg.k, 1);
+        EXPECT_EQ(ReadAll(cv.folder.Path() / "0"), "3 2\n5 1\n");
+        EXPECT_EQ(cv.StepTexts().back(), "生成了1个有序小文件。");
+        EXPECT_EQ(cv.fake.MessageBoxes(), messages);
+        EXPECT_TRUE(cv.fake.IsEnabled(IDC_MAKE_BIG));
         EXPECT_FALSE(cv.fake.IsEnabled(IDC_MAKE_SMALL));
-        EXPECT_FALSE(std::filesystem::exists(cv.folder.Path() / "0"));
     }
 }
 
