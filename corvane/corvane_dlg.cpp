@@ -1,8 +1,6 @@
 #include "corvane/corvane_dlg.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdint>
 
 #include "shell/format.h"
 
@@ -45,13 +43,6 @@ demo::ShellConfig CorvaneConfig() {
     s.exitButton = IDC_EXIT;
     s.runButtons = {IDC_MAKE_SMALL, IDC_MAKE_BIG};
     return s;
-}
-
-int CellInt(demo::CColorListCtrl& list, int row, int col) {
-    const std::string text = list.GetItemText(row, col);
-    std::int32_t v = 0;
-    std::from_chars(text.data(), text.data() + text.size(), v);
-    return v;
 }
 
 }  // namespace
@@ -293,18 +284,49 @@ void CCorvaneDlg::OnMakeSmallFile() {
         MessageBox("设置的有序小文件中的数据个数太多，无法演示。");
         return;
     }
-    StartOwnRun(MakeSmallFileThread);
+    StartOwnRun(OwnRun::SmallFiles);
 }
 
 void CCorvaneDlg::OnMakeOneBigFile() {
-    StartOwnRun(MakeOneBigFileThread);
+    StartOwnRun(OwnRun::Merge);
 }
 
-void CCorvaneDlg::StartOwnRun(void (*thread)(CCorvaneDlg&)) {
-    // The run going on, if any, keeps what it read: no worker uses the table while none runs.
+void CCorvaneDlg::StartOwnRun(OwnRun run) {
+    // The run going on, if any, stays the present one.
     if (RunExists() || Closing()) return;
-    runReads_.clear();
-    StartRun([this, thread] { thread(*this); });
+    present_ = run;
+    StartRun([this, run] {
+        if (run == OwnRun::SmallFiles) {
+            MakeSmallFileThread(*this);
+        } else {
+            MakeOneBigFileThread(*this);
+        }
+    });
+}
+
+void CCorvaneDlg::ResetRunState(bool replay) {
+    if (!replay) {
+        runReads_.clear();
+        outputNames.clear();
+    }
+    switch (present_) {
+        case OwnRun::SmallFiles:
+            k = 0;
+            m = SeqList{};
+            bigFile.clear();
+            smallFile.clear();
+            break;
+        case OwnRun::Merge:
+            ls.clear();
+            b.clear();
+            NodePos = {};
+            treeK = 0;
+            for (std::deque<Record>& f : files) f.clear();
+            output.clear();
+            break;
+        case OwnRun::None:
+            break;
+    }
 }
 
 void CCorvaneDlg::BeginRun() {
@@ -324,20 +346,20 @@ void CCorvaneDlg::EndRun() {
 void MakeSmallFileThread(CCorvaneDlg& dlg) {
     dlg.LoadListing("/MakeSmallFile");
     dlg.BeginRun();
-    // Each pass (again after a step back) begins from nothing made.
-    dlg.k = 0;
-    dlg.m = SeqList{};
-    MakeSmallFile(dlg, dlg.N, dlg.k);
+    const bool made = MakeSmallFile(dlg, dlg.N, dlg.k);
     dlg.EndRun();
+    if (!made) {
+        // The first run can be made again; the merge stays off, as it is while the first run
+        // is offered.
+        dlg.EnableControl(IDC_MAKE_SMALL, true);
+        return;
+    }
     dlg.EnableControl(IDC_MAKE_BIG, true);
     dlg.EnableControl(IDC_MAKE_SMALL, false);
 }
 
 void MakeOneBigFileThread(CCorvaneDlg& dlg) {
     dlg.LoadListing("/MakeOneBigFile");
-    // Each pass (again after a step back) begins with no tree.
-    dlg.ls.clear();
-    dlg.b.clear();
     dlg.BeginRun();
     MakeOneBigFile(dlg, dlg.k);
     dlg.EndRun();
@@ -346,11 +368,11 @@ void MakeOneBigFileThread(CCorvaneDlg& dlg) {
 
 // ----- operations both runs share -------------------------------------------------------------
 
-void CCorvaneDlg::LoadBigFile() {
-    if (Halted()) return;
+bool CCorvaneDlg::LoadBigFile() {
+    if (Halted()) return false;
     const std::optional<std::string> path =
         AskFile("请选择待排序的无序大文件", {{"文本文件(*.txt)", "*.txt"}, {"所有文件(*.*)", "*"}});
-    if (!path) return;
+    if (!path) return false;
     demo::CColorListCtrl& big = Lists[kBigList];
     ShowControl(IDC_BIG_TITLE, true);
     ShowControl(IDC_BIG_LIST, true);
@@ -358,11 +380,13 @@ void CCorvaneDlg::LoadBigFile() {
     const RecordsRead read = ReadRunFile(*path, SIZE_MAX, kMaxBigFileBytes);
     if (const std::string refusal = BigFileMessage(*path, read); !refusal.empty()) {
         MessageBox(refusal);
-        return;
+        return false;
     }
-    if (read.status != RecordsRead::Status::Ok) return;  // unreadable: nothing is loaded
+    if (read.status != RecordsRead::Status::Ok) return false;  // unreadable: nothing is loaded
+    bigFile.assign(read.records.begin(), read.records.end());
     for (size_t i = 0; i < read.records.size(); ++i)
         InsertRecordRow(kBigList, static_cast<int>(i), read.records[i]);
+    return true;
 }
 
 RecordsRead CCorvaneDlg::ReadRunFile(const std::string& path, size_t maxRecords, size_t maxBytes) {
@@ -379,19 +403,28 @@ void CCorvaneDlg::InsertRecordRow(int list, int row, const Record& rec) {
     l.SetItemText(row, 1, Format("%d", rec.otherinfo));
 }
 
-bool CCorvaneDlg::TakeFirstRow(int list, Record& rec) {
-    demo::CColorListCtrl& l = Lists[static_cast<size_t>(list)];
-    if (l.GetItemCount() == 0) return false;
-    rec.key = CellInt(l, 0, 0);
-    rec.otherinfo = CellInt(l, 0, 1);
-    l.SetRowColor(0, kTakenRow);
+bool CCorvaneDlg::TakeFirstRow(std::deque<Record>& records, int list, Record& rec) {
+    if (records.empty()) return false;
+    rec = records.front();
+    Lists[static_cast<size_t>(list)].SetRowColor(0, kTakenRow);
     return true;
 }
 
-void CCorvaneDlg::WriteRecord(RunFile& file, const Record& rec, int list) {
-    InsertRecordRow(list, Lists[static_cast<size_t>(list)].GetItemCount(), rec);
+void CCorvaneDlg::DropFirstRow(std::deque<Record>& records, int list, bool taken) {
+    demo::CColorListCtrl& l = Lists[static_cast<size_t>(list)];
+    l.SetRowColor(0, kBlack);
+    if (!taken) return;
+    l.DeleteItem(0);
+    records.pop_front();
+}
+
+void CCorvaneDlg::WriteRecord(RunFile& file, const Record& rec, int list,
+                              std::vector<Record>& shown) {
+    shown.push_back(rec);
+    InsertRecordRow(list, static_cast<int>(shown.size()) - 1, rec);
     // Nothing reaches the file once the program is closing.
     if (Halted()) return;
+    CountMove();  // a record written to a file counts as a move
     file.Print(rec);
 }
 

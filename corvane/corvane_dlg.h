@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -135,18 +136,24 @@ class CCorvaneDlg : public demo::DemoShell {
     void OnMinimize() override {}
 
     // --- operations both runs share ----------------------------------------------------------
-    // Asks for the big file and shows its records in list 1001.
-    void LoadBigFile();
+    // Asks for the big file and shows its records in list 1001; false when none was loaded
+    // (the choice cancelled, or the file refused or unreadable).
+    bool LoadBigFile();
     // A file of records as the present run first read it. A step back goes through the run
     // again from its start and must find every file as it was then, also one the run has
     // replaced since: a big file or an output named like a small file.
     RecordsRead ReadRunFile(const std::string& path, size_t maxRecords, size_t maxBytes);
     // Inserts rec as row `row` of Lists[list]: its key, then its otherinfo.
     void InsertRecordRow(int list, int row, const Record& rec);
-    // Reads row 0 of Lists[list] into rec and marks it red; false when the list has no rows.
-    bool TakeFirstRow(int list, Record& rec);
-    // Appends rec as the last row of Lists[list], then to the file.
-    void WriteRecord(RunFile& file, const Record& rec, int list);
+    // The first of `records`, which Lists[list] shows, into rec, its row marked red; false
+    // when there is none.
+    bool TakeFirstRow(std::deque<Record>& records, int list, Record& rec);
+    // Row 0 of Lists[list] back to black; when a record was taken, it leaves `records` and
+    // its row goes.
+    void DropFirstRow(std::deque<Record>& records, int list, bool taken);
+    // Appends rec to `shown` and as the last row of Lists[list], which shows them, then to
+    // the file (a counted move).
+    void WriteRecord(RunFile& file, const Record& rec, int list, std::vector<Record>& shown);
     void DrawMovingRecord(int x, int y, int key, int otherinfo, int fill, int outline);
     // The trace event of a record's move: the operation, its ends and what it carries.
     static demo::TraceEvent MoveEvent(const char* op, int x0, int y0, int x1, int y1, int key,
@@ -195,21 +202,33 @@ class CCorvaneDlg : public demo::DemoShell {
     // What the output names typed in this run were found to be: a pass that replays them
     // after a step back asks the same questions, also when the run has written the file since.
     std::map<std::string, OutputTarget> outputNames;
+    // The records the runs work on, which the lists only show: the big file's not yet taken
+    // (list 1001), the small file being written (list 1100); in the merge the records of
+    // each small file not yet in its leaf (list i), and the output so far (list 1001).
+    std::deque<Record> bigFile;
+    std::vector<Record> smallFile;
+    std::array<std::deque<Record>, kMaxFiles> files;
+    std::vector<Record> output;
 
   protected:
     void LayOutControls() override;
     void OnProgramCommand(int id) override;
     // The drawing region erased; only "构造有序小文件" and "退  出" usable.
     void AfterInit() override;
+    // What the present run changes, back to where it begins: the first run makes k and m
+    // from nothing, the merge builds the tree afresh from the k the first run left. The
+    // files read are forgotten for a new run only: a replay reads them as the run first did.
+    void ResetRunState(bool replay) override;
 
   private:
-    // Starts one of the two runs, forgetting what the run before read; refused, as StartRun
-    // is, while a run exists.
-    void StartOwnRun(void (*thread)(CCorvaneDlg&));
+    enum class OwnRun { None, SmallFiles, Merge };
+    // Starts one of the two runs; refused, as StartRun is, while a run exists.
+    void StartOwnRun(OwnRun run);
     // DrawTree's drawing, without its trace event: what every frame of a move repeats.
     void PaintTree();
     demo::Point Node(int n) const { return NodePos[static_cast<size_t>(n)]; }
     std::map<std::string, RecordsRead> runReads_;  // the present run's, by path
+    OwnRun present_ = OwnRun::None;  // set on the GUI thread before the run's worker starts
 };
 
 // The workers of the two runs.
@@ -217,7 +236,8 @@ void MakeSmallFileThread(CCorvaneDlg& dlg);
 void MakeOneBigFileThread(CCorvaneDlg& dlg);
 
 // The first run: the big file cut into sorted small files "0", "1", ...; k counts them.
-void MakeSmallFile(CCorvaneDlg& dlg, int N, int& k);
+// False when no big file was loaded: the run ended there and changed nothing.
+bool MakeSmallFile(CCorvaneDlg& dlg, int N, int& k);
 // Sorts m.r[1..length] by key, stable, keeping list 1102 equal to m.
 void StraightInsertSort(CCorvaneDlg& dlg, SeqList& m);
 

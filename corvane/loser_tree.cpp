@@ -3,6 +3,7 @@
 // records of the files, b[k] the extra leaf with the smallest key that builds the tree.
 #include "corvane/corvane_dlg.h"
 #include "shell/format.h"
+#include "shell/steps.h"
 
 namespace corvane {
 
@@ -10,28 +11,22 @@ using demo::Format;
 
 namespace {
 
-struct Steps {
-    CCorvaneDlg& d;
-    void Line(int n) { d.SelectListingLine(n); }
-    void Wait() { d.WaitStep(); }
-};
-
 // Takes the next record of file i into its leaf, or marks the file exhausted: the three
 // steps that fill a leaf, at the listing lines `take`, `drop` and `empty`.
 void FillLeaf(CCorvaneDlg& d, std::vector<Record>& b, int i, int take, int drop, int empty) {
-    Steps s{d};
+    demo::Steps s(d);
     const size_t at = static_cast<size_t>(i);
     s.Line(take);
     Record rec;
-    const bool taken = d.TakeFirstRow(i, rec);
+    std::deque<Record>& file = d.files[at];
+    const bool taken = d.TakeFirstRow(file, i, rec);
     if (taken) {
-        b[at] = rec;
+        s.Move(b[at], rec);  // a record read from the file into its leaf
         d.DrawLeaf(i, kLeafFill);
     }
     s.Wait();
     s.Line(drop);
-    d.Lists[at].SetRowColor(0, kBlack);
-    if (taken) d.Lists[at].DeleteItem(0);
+    d.DropFirstRow(file, i, taken);
     s.Wait();
     if (!taken) {
         s.Line(empty);
@@ -50,7 +45,7 @@ void HideFileLists(CCorvaneDlg& d, int shown) {
 }  // namespace
 
 void MakeOneBigFile(CCorvaneDlg& d, int k) {
-    Steps s{d};
+    demo::Steps s(d);
     if (k < 1) {
         d.MessageBox("还没有有序小文件，没有可以归并的文件：请先构造有序小文件。");
         return;
@@ -78,6 +73,7 @@ void MakeOneBigFile(CCorvaneDlg& d, int k) {
             return;
         }
         d.ShowControl(kListIds[i], true);
+        d.files[static_cast<size_t>(i)].assign(read.records.begin(), read.records.end());
         for (size_t p = 0; p < read.records.size(); ++p)
             d.InsertRecordRow(i, static_cast<int>(p), read.records[p]);
         s.Wait();
@@ -108,7 +104,6 @@ void MakeOneBigFile(CCorvaneDlg& d, int k) {
     s.Line(15);
     s.Wait();
     K_Merge(d, d.ls, d.b, k, out);
-    d.LoadListing("/MakeOneBigFile");
     s.Line(16);
     s.Wait();
     s.Line(17);
@@ -122,8 +117,8 @@ void MakeOneBigFile(CCorvaneDlg& d, int k) {
 }
 
 void K_Merge(CCorvaneDlg& d, std::vector<int>& ls, std::vector<Record>& b, int k, RunFile& out) {
-    Steps s{d};
-    d.LoadListing("/K_Merge");
+    demo::Steps s(d);
+    const demo::ListingScope listing(d, "/K_Merge");
     s.Wait();
     s.Line(4);
     s.Wait();
@@ -135,33 +130,31 @@ void K_Merge(CCorvaneDlg& d, std::vector<int>& ls, std::vector<Record>& b, int k
     s.Line(10);
     s.Wait();
     CreateLoserTree(d, ls, b, k);
-    d.LoadListing("/K_Merge");
     s.Line(11);
     s.Wait();
-    while (b[static_cast<size_t>(ls[0])].key != MAXKEY) {
+    while (s.NotEqual(b[static_cast<size_t>(ls[0])].key, MAXKEY)) {
         const int q = ls[0];
         s.Line(13);
-        const int y1 = (d.Lists[kBigList].GetItemCount() + 2) * d.FontH + 20;
+        const int y1 = (static_cast<int>(d.output.size()) + 2) * d.FontH + 20;
         const demo::Point leaf = d.NodePos[static_cast<size_t>(k + q)];
         const Record winner = b[static_cast<size_t>(q)];
         // Down (or up) from the leaf to the height of the output's next row, then left to it.
         d.MoveRecordOverTree(leaf.x, leaf.y, leaf.x, y1, winner.key, winner.otherinfo);
         d.MoveRecordOverTree(leaf.x, y1, R + 110, y1, winner.key, winner.otherinfo);
-        d.WriteRecord(out, winner, kBigList);
+        d.WriteRecord(out, winner, kBigList, d.output);
         s.Wait();
         FillLeaf(d, b, q, 14, 15, 16);
         s.Line(17);
         s.Wait();
         Adjust(d, ls, b, k, q);
-        d.LoadListing("/K_Merge");
         s.Line(11);
         s.Wait();
     }
 }
 
 void CreateLoserTree(CCorvaneDlg& d, std::vector<int>& ls, std::vector<Record>& b, int k) {
-    Steps s{d};
-    d.LoadListing("/CreateLoserTree");
+    demo::Steps s(d);
+    const demo::ListingScope listing(d, "/CreateLoserTree");
     s.Wait();
     s.Line(4);
     b[static_cast<size_t>(k)].key = MINKEY;
@@ -181,16 +174,15 @@ void CreateLoserTree(CCorvaneDlg& d, std::vector<int>& ls, std::vector<Record>& 
         s.Line(8);
         d.StepMessage(Format("i=%d", i));
         Adjust(d, ls, b, k, i);
-        d.LoadListing("/CreateLoserTree");
         s.Line(7);
         s.Wait();
     }
 }
 
 void Adjust(CCorvaneDlg& d, std::vector<int>& ls, std::vector<Record>& b, int k, int s) {
-    Steps st{d};
+    demo::Steps st(d);
     const auto key = [&b](int leaf) { return b[static_cast<size_t>(leaf)].key; };
-    d.LoadListing("/Adjust");
+    const demo::ListingScope listing(d, "/Adjust");
     st.Wait();
     st.Line(3);
     int t = (s + k) / 2;  // the parent of leaf s, node k + s
@@ -206,7 +198,7 @@ void Adjust(CCorvaneDlg& d, std::vector<int>& ls, std::vector<Record>& b, int k,
         d.DrawLeaf(s, kHighlight);
         st.Wait();
         // On equal keys the climbing leaf stays the winner.
-        if (key(s) > key(loser)) {
+        if (st.Greater(key(s), key(loser))) {
             st.Line(7);
             d.DrawLeaf(loser, kLeafFill);
             d.DrawLeaf(s, kLeafFill);

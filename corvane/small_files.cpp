@@ -2,6 +2,7 @@
 // sorted by straight insertion, and written to the next sorted small file.
 #include "corvane/corvane_dlg.h"
 #include "shell/format.h"
+#include "shell/steps.h"
 
 namespace corvane {
 
@@ -9,11 +10,10 @@ using demo::Format;
 
 namespace {
 
-// The vocabulary the steps are written in.
-struct Steps {
+// The shell's vocabulary, with the three lists the run shows.
+struct Steps : demo::Steps {
+    explicit Steps(CCorvaneDlg& dlg) : demo::Steps(dlg), d(dlg) {}
     CCorvaneDlg& d;
-    void Line(int n) { d.SelectListingLine(n); }
-    void Wait() { d.WaitStep(); }
     demo::CColorListCtrl& Big() { return d.Lists[kBigList]; }
     demo::CColorListCtrl& M() { return d.Lists[0]; }
     demo::CColorListCtrl& Small() { return d.Lists[1]; }
@@ -28,37 +28,43 @@ void WriteRow(CCorvaneDlg& d, SeqList& m, int j) {
 }  // namespace
 
 void StraightInsertSort(CCorvaneDlg& d, SeqList& m) {
+    demo::Steps s(d);
     auto& r = m.r;
     for (size_t i = 2; i <= static_cast<size_t>(m.length); ++i) {
-        if (r[i].key < r[i - 1].key) {
-            r[0] = r[i];
+        if (s.Less(r[i].key, r[i - 1].key)) {
+            s.Move(r[0], r[i]);
             WriteRow(d, m, 0);
             size_t j = i - 1;
-            for (; r[0].key < r[j].key; --j) {
-                r[j + 1] = r[j];
+            for (; s.Less(r[0].key, r[j].key); --j) {
+                s.Move(r[j + 1], r[j]);
                 WriteRow(d, m, static_cast<int>(j + 1));
             }
-            r[j + 1] = r[0];
+            s.Move(r[j + 1], r[0]);
             WriteRow(d, m, static_cast<int>(j + 1));
         }
     }
 }
 
-void MakeSmallFile(CCorvaneDlg& d, int N, int& k) {
-    Steps s{d};
+bool MakeSmallFile(CCorvaneDlg& d, int N, int& k) {
+    Steps s(d);
     SeqList& m = d.m;
     // Every record sets off just right of list 1001, near its first row.
     const int startX = R + 110, startY = 2 * d.FontH + 20;
 
     s.Line(6);
-    d.LoadBigFile();
+    if (!d.LoadBigFile()) {
+        // A file cancelled or refused leaves the screen as the run found it.
+        d.ShowControl(IDC_BIG_LIST, false);
+        d.ShowControl(IDC_BIG_TITLE, false);
+        return false;
+    }
     s.Line(7);
     s.Wait();
     int i = 0;
     s.Line(9);
     s.Wait();
     bool failed = false;  // a small file could not be written: the run ends after its message
-    while (s.Big().GetItemCount() > 0) {
+    while (!d.bigFile.empty()) {
         d.SetControlText(IDC_M_TITLE, "顺序表m");
         d.ShowControl(IDC_M_TITLE, true);
         d.ShowControl(IDC_M_LIST, true);
@@ -66,7 +72,7 @@ void MakeSmallFile(CCorvaneDlg& d, int N, int& k) {
         do {
             s.Line(13);
             Record rec;
-            taken = d.TakeFirstRow(kBigList, rec);
+            taken = d.TakeFirstRow(d.bigFile, kBigList, rec);
             s.Wait();
             s.Line(14);
             s.Wait();
@@ -74,17 +80,16 @@ void MakeSmallFile(CCorvaneDlg& d, int N, int& k) {
                 s.Line(15);
                 if (i == 0) s.M().InsertItem(0, "");
                 ++i;
-                m.r[static_cast<size_t>(i)] = rec;
-                // Level with the row the record will occupy, at the left edge of list 1102.
-                const int rows = s.M().GetItemCount();
-                d.MoveRecord(startX, startY, d.Geo().AreaWidth - R, (rows + 2) * d.FontH + 90,
-                             rec.key, rec.otherinfo);
-                s.Big().SetRowColor(0, kBlack);
-                s.Big().DeleteItem(0);
-                d.InsertRecordRow(0, rows, rec);
-                s.M().SetRowColor(rows, kTakenRow);
+                s.Move(m.r[static_cast<size_t>(i)], rec);  // read from the big file into m
+                // Level with the row the record will occupy, row i of list 1102 (row 0 is
+                // r[0]'s), at the left edge of the list.
+                d.MoveRecord(startX, startY, d.Geo().AreaWidth - R, (i + 2) * d.FontH + 90, rec.key,
+                             rec.otherinfo);
+                d.DropFirstRow(d.bigFile, kBigList, true);
+                d.InsertRecordRow(0, i, rec);
+                s.M().SetRowColor(i, kTakenRow);
                 s.Wait();
-                s.M().SetRowColor(s.M().GetItemCount() - 1, kBlack);
+                s.M().SetRowColor(i, kBlack);
             }
             s.Line(16);
             s.Wait();
@@ -118,7 +123,7 @@ void MakeSmallFile(CCorvaneDlg& d, int N, int& k) {
             s.Wait();
             for (int j = 1; j <= m.length; ++j) {
                 s.Line(24);
-                d.WriteRecord(file, m.r[static_cast<size_t>(j)], 1);
+                d.WriteRecord(file, m.r[static_cast<size_t>(j)], 1, d.smallFile);
             }
             s.Wait();
             s.Line(25);
@@ -130,6 +135,7 @@ void MakeSmallFile(CCorvaneDlg& d, int N, int& k) {
                 break;
             }
             s.Small().DeleteAllItems();
+            d.smallFile.clear();
             d.ShowControl(IDC_SMALL_LIST, false);
             d.ShowControl(IDC_SMALL_TITLE, false);
             s.Wait();
@@ -147,10 +153,12 @@ void MakeSmallFile(CCorvaneDlg& d, int N, int& k) {
 
     s.Line(30);
     s.Big().DeleteAllItems();
+    d.bigFile.clear();
     s.Big().SetRowColor(0, kBlack);
     if (failed) {
         s.M().DeleteAllItems();
         s.Small().DeleteAllItems();
+        d.smallFile.clear();
         d.ShowControl(IDC_SMALL_LIST, false);
         d.ShowControl(IDC_SMALL_TITLE, false);
     }
@@ -164,6 +172,7 @@ void MakeSmallFile(CCorvaneDlg& d, int N, int& k) {
     d.SetColumns(IDC_SMALL_LIST, {});
     d.ShowControl(IDC_M_TITLE, false);
     d.StepMessage(Format("生成了%d个有序小文件。", k));
+    return true;
 }
 
 }  // namespace corvane

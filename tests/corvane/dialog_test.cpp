@@ -229,9 +229,9 @@ TEST(CorvaneDialog, RunControlOfBothRuns) {
 
     // In manual mode EndRun turns "下一步" off again.
     Corvane m;
-    m.StartSmall("3", std::nullopt);
-    ASSERT_TRUE(
-        m.StepWhile([&] { return m.dlg.RunExists(); }, 50, "the run of no file took 50 steps"));
+    m.StartSmall("3", m.folder.Write("empty.txt", ""));
+    ASSERT_TRUE(m.StepWhile([&] { return m.dlg.RunExists(); }, 50,
+                            "the run of an empty file took 50 steps"));
     ASSERT_TRUE(m.dlg.WaitForRunEnd());
     EXPECT_FALSE(m.fake.IsEnabled(IDC_NEXT));
     EXPECT_EQ(m.fake.MessageBoxes(), std::vector<std::string>{"生成了0个有序小文件。"})

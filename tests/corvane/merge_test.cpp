@@ -27,17 +27,30 @@ TEST(CorvaneLoserTree, CreateLoserTreeLeavesTheLosersAndTheWinner) {
     struct Case {
         std::vector<int> keys;
         std::vector<int> ls;
+        // The step messages: "i=" before each Adjust, its first node t and leaf s, and the
+        // new winner s after each exchange; joined by "|".
+        std::string messages;
+        long matches;
     };
     const Case cases[] = {
         // One file: no internal node, one Adjust that stores ls[0] = 0 at once.
-        {{7}, {0}},
+        {{7}, {0}, "i=0|t=0 s=0", 0},
         // The three-file example: no node points at the extra leaf any more.
-        {{1, 2, 4}, {0, 1, 2}},
-        {{4, 2, 1}, {2, 0, 1}},
+        {{1, 2, 4}, {0, 1, 2}, "i=2|t=2 s=2|s=3|i=1|t=2 s=1|s=3|i=0|t=1 s=0", 5},
+        {{4, 2, 1}, {2, 0, 1}, "i=2|t=2 s=2|s=3|i=1|t=2 s=1|s=2|s=3|i=0|t=1 s=0|s=2", 5},
         // Equal keys: the leaf that climbs wins against the loser stored at the node.
-        {{5, 5}, {0, 1}},
-        {{MAXKEY, 3}, {1, 0}},
-        {{9, 3, 7, 1, 8}, {3, 1, 0, 2, 4}},
+        {{5, 5}, {0, 1}, "i=1|t=1 s=1|s=2|i=0|t=1 s=0", 2},
+        {{MAXKEY, 3}, {1, 0}, "i=1|t=1 s=1|s=2|i=0|t=1 s=0|s=1", 2},
+        {{9, 3, 7, 1, 8},
+         {3, 1, 0, 2, 4},
+         "i=4|t=4 s=4|s=5|i=3|t=4 s=3|s=5|i=2|t=3 s=2|s=5|i=1|t=3 s=1|s=5|i=0|t=2 s=0|s=3",
+         12},
+        // Four files: leaves 0 to 2 start below a node of another number (t = 2, 2, 3), and
+        // two exchanges follow one another in the Adjust of leaf 2.
+        {{6, 2, 8, 4},
+         {1, 3, 0, 2},
+         "i=3|t=3 s=3|s=4|i=2|t=3 s=2|s=3|s=4|i=1|t=2 s=1|s=4|i=0|t=2 s=0|s=1",
+         8},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(::testing::PrintToString(k.keys));
@@ -52,14 +65,10 @@ TEST(CorvaneLoserTree, CreateLoserTreeLeavesTheLosersAndTheWinner) {
         std::vector<int> all(k.keys.size());
         for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
         EXPECT_EQ(leaves, all);
-        // A message before each Adjust, from leaf k - 1 down to 0.
-        std::vector<std::string> is;
-        for (const std::string& t : b.c.StepTexts())
-            if (t.rfind("i=", 0) == 0) is.push_back(t);
-        std::vector<std::string> expected;
-        for (int i = static_cast<int>(k.keys.size()) - 1; i >= 0; --i)
-            expected.push_back("i=" + std::to_string(i));
-        EXPECT_EQ(is, expected);
+        std::string messages;
+        for (const std::string& t : b.c.StepTexts()) messages += (messages.empty() ? "" : "|") + t;
+        EXPECT_EQ(messages, k.messages);
+        EXPECT_EQ(b.c.dlg.Counts().comparisons, k.matches);
     }
 }
 
@@ -68,30 +77,49 @@ struct MergeCase {
     std::vector<Pairs> files;
     int N;
     Pairs output;  // in the order the tree delivers them
+    // The matches of the tree (each Adjust from leaf q plays one at every node above it) and
+    // the loop's tests of the winner's key; the records read into the leaves and written out.
+    long comparisons, moves;
     demo::Size client = {1024, 700};
 };
 
 TEST(CorvaneMerge, ATableOfSmallFiles) {
     const MergeCase cases[] = {
-        {"one file is copied", {{{1, 1}, {2, 2}, {4, 3}}}, 3, {{1, 1}, {2, 2}, {4, 3}}},
+        {"one file is copied", {{{1, 1}, {2, 2}, {4, 3}}}, 3, {{1, 1}, {2, 2}, {4, 3}}, 4, 6},
         {"the three-file example",
          {{{1, 1}, {5, 2}}, {{2, 3}, {3, 4}}, {{4, 5}}},
          2,
-         {{1, 1}, {2, 3}, {3, 4}, {4, 5}, {5, 2}}},
+         {{1, 1}, {2, 3}, {3, 4}, {4, 5}, {5, 2}},
+         5 + 8 + 6,
+         10},
         // The record whose leaf climbs in Adjust wins the tie against the stored loser.
         {"equal keys across files",
          {{{5, 1}, {7, 2}}, {{5, 3}, {7, 4}}},
          2,
-         {{5, 1}, {5, 3}, {7, 4}, {7, 2}}},
+         {{5, 1}, {5, 3}, {7, 4}, {7, 2}},
+         2 + 4 + 5,
+         8},
         {"a file that runs out",
          {{{1, 1}}, {{2, 2}, {3, 3}, {4, 4}}},
          3,
-         {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},
-        {"an empty file", {{}, {{3, 1}}}, 3, {{3, 1}}},
+         {{1, 1}, {2, 2}, {3, 3}, {4, 4}},
+         2 + 4 + 5,
+         8},
+        {"an empty file", {{}, {{3, 1}}}, 3, {{3, 1}}, 2 + 1 + 2, 2},
+        // One file empty from the start, one that runs out after its only record, one that
+        // runs out while the others are done.
+        {"files that run out one after another",
+         {{{4, 1}}, {}, {{1, 2}, {2, 3}, {3, 4}}},
+         3,
+         {{1, 2}, {2, 3}, {3, 4}, {4, 1}},
+         5 + 7 + 5,
+         8},
         {"negative keys",
          {{{-9, 1}, {0, 2}}, {{-10, 3}, {2147483645, 4}}},
          2,
-         {{-10, 3}, {-9, 1}, {0, 2}, {2147483645, 4}}},
+         {{-10, 3}, {-9, 1}, {0, 2}, {2147483645, 4}},
+         2 + 4 + 5,
+         8},
         {"ten files on a wide screen",
          {{{10, 0}, {110, 0}},
           {{9, 1}, {109, 1}},
@@ -107,6 +135,10 @@ TEST(CorvaneMerge, ATableOfSmallFiles) {
          {{1, 9},   {2, 8},   {3, 7},   {4, 6},   {5, 5},   {6, 4},   {7, 3},
           {8, 2},   {9, 1},   {10, 0},  {101, 9}, {102, 8}, {103, 7}, {104, 6},
           {105, 5}, {106, 4}, {107, 3}, {108, 2}, {109, 1}, {110, 0}},
+         // Leaves 0 to 5 stand three matches below the root, 6 to 9 four; each leaf plays
+         // its way up once for the tree and once after each of its two records.
+         34 + 68 + 21,
+         40,
          {1600, 900}},
     };
     for (const MergeCase& m : cases) {
@@ -117,6 +149,8 @@ TEST(CorvaneMerge, ATableOfSmallFiles) {
         EXPECT_TRUE(c.fake.MessageBoxes().empty());
         EXPECT_EQ(ReadAll(c.folder.Path() / "sorted.txt"), Lines(m.output));
         EXPECT_EQ(c.Rows(IDC_BIG_LIST), m.output) << "list 1001 shows the output";
+        EXPECT_EQ(c.dlg.Counts().comparisons, m.comparisons);
+        EXPECT_EQ(c.dlg.Counts().moves, m.moves);
         Pairs all;
         for (const Pairs& f : m.files) all.insert(all.end(), f.begin(), f.end());
         EXPECT_TRUE(std::is_permutation(all.begin(), all.end(), m.output.begin(), m.output.end()));
@@ -139,6 +173,17 @@ TEST(CorvaneMerge, ATableOfSmallFiles) {
             EXPECT_EQ(left.GetInt("x1"), R + 110);
             EXPECT_EQ(left.GetInt("y1"), y1);
         }
+        // K_Merge draws a leaf in the leaf colour, with the record it takes or with "MAX" for a
+        // file that has run out; only Adjust highlights leaves, the two contestants.
+        std::string listing;
+        long exhausted = 0;
+        for (const auto& e : named) {
+            if (e.ev == "listing") listing = e.GetStr("name");
+            if (e.ev != "leaf" || listing != "/K_Merge") continue;
+            EXPECT_EQ(e.GetInt("fill"), kLeafFill) << e.Json();
+            if (e.GetStr("value") == "MAX") ++exhausted;
+        }
+        EXPECT_EQ(exhausted, static_cast<long>(m.files.size())) << "each file runs out once";
         // The merge ends when every leaf shows "MAX".
         const auto trees = OfKind(named, "tree");
         ASSERT_FALSE(trees.empty());
@@ -208,6 +253,20 @@ TEST(CorvaneMerge, AdjustHighlightsTheContestAndParksTheLoser) {
     // message names the new winner 0; node 1 back to normal now holding 1; node 0 highlighted,
     // then ls[0] = 0 shown highlighted and back to normal.
     EXPECT_EQ(drawn, "N1/5 Mt=1 s=1 B0/5 B1/5 B0/2 B1/2 Ms=0 N1/1 B1/2 B0/2 N0/5 N0/5 N0/1 ");
+}
+
+// Each run reads its files afresh: the first run replaced the big file "0" (named as the
+// merge names its small files) with small file 0, and the merge reads what it wrote there,
+// not what the first run read.
+TEST(CorvaneMerge, TheMergeReadsTheSmallFilesTheFirstRunWrote) {
+    Corvane c;
+    c.folder.Write("0", "9 1\n8 2\n7 3\n");
+    c.RunSmall(2, "0");
+    ASSERT_EQ(c.dlg.k, 2);
+    ASSERT_EQ(ReadAll(c.folder.Path() / "0"), "8 2\n9 1\n");
+    c.RunMerge("out");
+    EXPECT_EQ(ReadAll(c.folder.Path() / "out"), "7 3\n8 2\n9 1\n");
+    EXPECT_TRUE(c.fake.MessageBoxes().empty());
 }
 
 TEST(CorvaneMerge, NothingToMergeAndTooManyFiles) {

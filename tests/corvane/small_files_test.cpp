@@ -52,6 +52,9 @@ struct Case {
     // when it is closed: "key other" rows joined by "|".
     std::vector<std::string> mShown;
     long waits;
+    // The sort's key comparisons; the moves: records read into m, the sort's record
+    // assignments and records written to the small files.
+    long comparisons, moves;
 };
 
 TEST(CorvaneSmallFiles, ATableOfBigFilesAndCapacities) {
@@ -61,37 +64,47 @@ TEST(CorvaneSmallFiles, ATableOfBigFilesAndCapacities) {
          3,
          {"38 2\n49 1\n65 3\n", "13 6\n76 5\n97 4\n", "27 7\n"},
          {"38 2|38 2|49 1|65 3", "13 6|13 6|76 5|97 4", " |27 7"},
-         61},
+         61,
+         11,
+         7 + 10 + 7},
         // One record per file: nothing moves and row 0 stays empty.
         {"N = 1",
          "5 1\n3 2\n4 3\n",
          1,
          {"5 1\n", "3 2\n", "4 3\n"},
          {" |5 1", " |3 2", " |4 3"},
-         42},
+         42,
+         0,
+         3 + 0 + 3},
         // Exactly 2N records: two full files and no empty third one.
         {"2N records",
          "6 1\n5 2\n4 3\n3 4\n2 5\n1 6\n",
          3,
          {"4 3\n5 2\n6 1\n", "1 6\n2 5\n3 4\n"},
          {"4 3|4 3|5 2|6 1", "1 6|1 6|2 5|3 4"},
-         45},
-        {"empty file", "", 3, {}, {}, 3},
-        {"only blanks", " \n\n\t\n", 2, {}, {}, 3},
+         45,
+         14,
+         6 + 14 + 6},
+        {"empty file", "", 3, {}, {}, 3, 0, 0},
+        {"only blanks", " \n\n\t\n", 2, {}, {}, 3, 0, 0},
         // An odd count of numbers: the last key is its own otherinfo.
         {"odd count",
          "49 1\n38 2\n65 3\n27\n",
          3,
          {"38 2\n49 1\n65 3\n", "27 27\n"},
          {"38 2|38 2|49 1|65 3", " |27 27"},
-         40},
+         40,
+         4,
+         4 + 3 + 4},
         // Equal keys keep their input order, within a file and so in every file.
         {"equal keys",
          "7 1\n5 2\n7 3\n5 4\n5 5\n7 6\n",
          4,
          {"5 2\n5 4\n7 1\n7 3\n", "5 5\n7 6\n"},
          {"5 4|5 2|5 4|7 1|7 3", " |5 5|7 6"},
-         48},
+         48,
+         9,
+         6 + 7 + 6},
         // The largest capacity, descending keys: every step of the sort moves, and row 0 keeps
         // the record placed last.
         {"N = 8, descending",
@@ -99,7 +112,9 @@ TEST(CorvaneSmallFiles, ATableOfBigFilesAndCapacities) {
          8,
          {"1 8\n2 7\n3 6\n4 5\n5 4\n6 3\n7 2\n8 1\n"},
          {"1 8|1 8|2 7|3 6|4 5|5 4|6 3|7 2|8 1"},
-         44},
+         44,
+         42,
+         8 + 42 + 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,6 +143,8 @@ TEST(CorvaneSmallFiles, ATableOfBigFilesAndCapacities) {
         messages.push_back(demo::Format("生成了%d个有序小文件。", k));
         EXPECT_EQ(cv.StepTexts(), messages);
         EXPECT_EQ(cv.dlg.Run().PacingPoints(), c.waits);
+        EXPECT_EQ(cv.dlg.Counts().comparisons, c.comparisons);
+        EXPECT_EQ(cv.dlg.Counts().moves, c.moves);
 
         // What the lists showed: m sorted as each file is named, the file's list as it closes.
         Screen screen;
@@ -206,9 +223,9 @@ TEST(CorvaneSmallFiles, RecordsTravelToTheirRowOfM) {
     EXPECT_EQ(Count(cv.fake.Events(), "ellipse"), 60);
 }
 
-// A big file that cannot be used loads nothing, and one chosen is named in a message: the run
-// ends as for an empty one.
-TEST(CorvaneSmallFiles, ABigFileThatCannotBeUsedLoadsNothing) {
+// A big file cancelled or refused changes nothing: the run ends there, and the first run is
+// offered again, which then makes its small files of the file put right.
+TEST(CorvaneSmallFiles, ABigFileThatCannotBeUsedChangesNothing) {
     struct Case {
         const char* what;
         std::optional<std::string> text;  // nullopt: the file dialog is cancelled
@@ -236,21 +253,41 @@ TEST(CorvaneSmallFiles, ABigFileThatCannotBeUsedLoadsNothing) {
         std::optional<std::string> path;
         if (c.text) path = cv.folder.Write("big.txt", *c.text);
         if (!c.name.empty()) path = (cv.folder.Path() / c.name).string();
+        const std::vector<std::string> before = cv.folder.Files();
         cv.RunSmall(3, path);
         std::vector<std::string> messages;
         if (!c.refusal.empty()) messages.push_back(demo::Format(c.refusal.c_str(), path->c_str()));
         EXPECT_EQ(cv.fake.MessageBoxes(), messages);
-        EXPECT_EQ(cv.StepTexts(), std::vector<std::string>{"生成了0个有序小文件。"});
+        // No step after the file's: BeginRun's pacing point alone, the line of the file, then
+        // EndRun's clearing; no message of files made, no file written.
+        EXPECT_TRUE(cv.StepTexts().empty());
+        EXPECT_EQ(cv.dlg.Run().PacingPoints(), 1);
+        std::vector<long long> lines;
+        for (const auto& e : OfKind(cv.Named(), "line")) lines.push_back(e.GetInt("n"));
+        EXPECT_EQ(lines, (std::vector<long long>{6, -1}));
+        EXPECT_EQ(cv.folder.Files(), before);
         EXPECT_EQ(cv.dlg.k, 0);
         EXPECT_EQ(Count(cv.Named(), "rowinsert"), 0) << "nothing is loaded";
         bool shown = false;
         for (const auto& e : OfKind(cv.Named(), "show"))
             if (e.GetInt("id") == IDC_BIG_LIST && e.GetBool("on")) shown = true;
         EXPECT_EQ(shown, c.listShown) << "list 1001 is shown once a file is chosen";
-        EXPECT_TRUE(cv.fake.IsEnabled(IDC_MAKE_BIG))
-            << "the merge is offered, to say it has nothing";
+        // The screen as the run found it, and only the first run to press.
+        EXPECT_FALSE(cv.fake.IsShown(IDC_BIG_LIST));
+        EXPECT_FALSE(cv.fake.IsShown(IDC_BIG_TITLE));
+        EXPECT_EQ(cv.fake.Control(IDC_M_LIST).columns.size(), 2u);
+        EXPECT_TRUE(cv.fake.IsEnabled(IDC_MAKE_SMALL));
+        EXPECT_FALSE(cv.fake.IsEnabled(IDC_MAKE_BIG));
+        EXPECT_FALSE(cv.fake.IsEnabled(IDC_MODE));
+
+        // Pressed again with the file put right: the run reads it as it is now.
+        cv.RunSmall(3, cv.folder.Write("big.txt", "5 1\n3 2\n"));
+        EXPECT_EQ(cv.dlg.k, 1);
+        EXPECT_EQ(ReadAll(cv.folder.Path() / "0"), "3 2\n5 1\n");
+        EXPECT_EQ(cv.StepTexts().back(), "生成了1个有序小文件。");
+        EXPECT_EQ(cv.fake.MessageBoxes(), messages);
+        EXPECT_TRUE(cv.fake.IsEnabled(IDC_MAKE_BIG));
         EXPECT_FALSE(cv.fake.IsEnabled(IDC_MAKE_SMALL));
-        EXPECT_FALSE(std::filesystem::exists(cv.folder.Path() / "0"));
     }
 }
 

@@ -74,15 +74,22 @@ Disk DiskOf(const WorkFolder& folder) {
 }
 
 // What the run's algorithm holds: the count of small files, the sequential list m, the loser
-// tree's tables.
+// tree's tables, and the records the lists show.
 std::string TablesOf(const CCorvaneDlg& dlg) {
+    const auto records = [](const auto& all) {
+        std::string s;
+        for (const Record& r : all) s += demo::Format("%d,%d ", r.key, r.otherinfo);
+        return s;
+    };
     std::string s = "k=" + std::to_string(dlg.k) + " m.length=" + std::to_string(dlg.m.length);
-    s += " m.r=";
-    for (const Record& r : dlg.m.r) s += demo::Format("%d,%d ", r.key, r.otherinfo);
+    s += " m.r=" + records(dlg.m.r);
     s += "ls=";
     for (int v : dlg.ls) s += std::to_string(v) + " ";
-    s += "b=";
-    for (const Record& r : dlg.b) s += demo::Format("%d,%d ", r.key, r.otherinfo);
+    s += "b=" + records(dlg.b);
+    s += "big=" + records(dlg.bigFile) + "small=" + records(dlg.smallFile);
+    for (size_t i = 0; i < dlg.files.size(); ++i)
+        s += "file" + std::to_string(i) + "=" + records(dlg.files[i]);
+    s += "output=" + records(dlg.output);
     return s;
 }
 
@@ -193,6 +200,58 @@ TEST(CorvaneStepBack, BackFromKIsKMinusOneAndTheRunEndsAsADirectOne) {
         EXPECT_EQ(disk.files, wantEndDisk.files);
         EXPECT_EQ(disk.temporary, 0);
         EXPECT_EQ(back.c.fake.DialogsShown(), wantDialogs) << "a dialog was asked again";
+    }
+}
+
+Pairs PairsOf(const auto& records) {
+    Pairs out;
+    for (const Record& r : records) out.emplace_back(r.key, r.otherinfo);
+    return out;
+}
+
+// Where the lists do not show the records the run holds; empty when they do.
+std::string Unlike(const Corvane& c, Kind kind) {
+    std::string s;
+    const auto check = [&](int id, const Pairs& held, const char* what) {
+        if (c.Rows(id) != held) s += demo::Format("list %d does not show %s; ", id, what);
+    };
+    if (kind == Kind::Small) {
+        check(IDC_BIG_LIST, PairsOf(c.dlg.bigFile), "the big file's records not yet taken");
+        check(IDC_SMALL_LIST, PairsOf(c.dlg.smallFile), "the small file being written");
+    } else {
+        check(IDC_BIG_LIST, PairsOf(c.dlg.output), "the output");
+        for (int i = 0; i < c.dlg.k; ++i)
+            check(kListIds[i], PairsOf(c.dlg.files[static_cast<size_t>(i)]),
+                  "its small file's records not yet in the tree");
+    }
+    return s;
+}
+
+// The run keeps its records itself and the lists show them: at every point of both runs, and
+// again after a step back now and then.
+TEST(CorvaneStepBack, TheListsShowTheRecordsTheRunHolds) {
+    for (const RunCase& rc : {kCases[0], kCases[7]}) {
+        SCOPED_TRACE(rc.what);
+        Session s(rc);
+        s.Start();
+        CCorvaneDlg& dlg = s.c.dlg;
+        ASSERT_TRUE(dlg.WaitForRunPoint(1)) << "waited for point 1";
+        long n = 1;
+        for (; dlg.RunExists(); ++n) {
+            ASSERT_LT(n, 5000) << "the run did not end";
+            EXPECT_EQ(Unlike(s.c, rc.kind), "") << "point " << n;
+            if (n % 25 == 0) {
+                dlg.StepBack();
+                ASSERT_TRUE(dlg.WaitForRunPoint(n - 1)) << "waited for point " << n - 1;
+                EXPECT_EQ(Unlike(s.c, rc.kind), "") << "back at point " << n - 1;
+                dlg.OnNextStep();
+                ASSERT_TRUE(dlg.WaitForRunPoint(n)) << "waited for point " << n;
+            }
+            dlg.OnNextStep();
+            ASSERT_TRUE(dlg.WaitForRunPoint(n + 1)) << "waited for point " << n + 1;
+        }
+        EXPECT_GT(n, 100) << "the run went through its records";
+        EXPECT_TRUE(dlg.WaitForRunEnd()) << "waited for the run's end";
     }
 }
 

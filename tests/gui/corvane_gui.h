@@ -1,6 +1,8 @@
 // What Corvane's GUI tests share: the twenty-record big file and its input dialogs answered.
 #pragma once
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <source_location>
@@ -45,6 +47,35 @@ inline Expectation ExpectInput(QWidget* owner, int id, const std::string& text, 
         },
         [](QDialog&, int result) -> std::string {
             return result == QDialog::Accepted ? "" : "it closed rejected";
+        },
+        where);
+}
+
+// The file dialog titled `title` over `owner`, closed with its Cancel button; it must close
+// rejected.
+inline Expectation ExpectFileDialogCancelled(
+    QWidget* owner, const std::string& title,
+    std::source_location where = std::source_location::current()) {
+    const QString caption = QString::fromStdString(title);
+    return Expectation(
+        "the file dialog " + Quoted(title) + " cancelled",
+        [owner, caption](QWidget* w) {
+            return qobject_cast<QFileDialog*>(w) && w->parentWidget() == owner &&
+                   w->windowTitle() == caption;
+        },
+        [](QWidget* w) {
+            auto* dlg = static_cast<QFileDialog*>(w);
+            auto* box = dlg->findChild<QDialogButtonBox*>();
+            QPushButton* cancel = box ? box->button(QDialogButtonBox::Cancel) : nullptr;
+            if (!cancel) {
+                ADD_FAILURE() << "no Cancel button in " << Describe(w);
+                dlg->reject();
+                return;
+            }
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        },
+        [](QDialog&, int result) -> std::string {
+            return result == QDialog::Rejected ? "" : "it closed accepted";
         },
         where);
 }

@@ -144,6 +144,32 @@ TEST_F(CorvaneGui, BothRunsEndToEnd) {
                                                 "/corvane-end.png");
 }
 
+// 构造有序小文件, N = 3, 下一步, and the file dialog cancelled: the run ends there with no
+// message, and 构造有序小文件 can be pressed again, which then makes the small files.
+TEST_F(CorvaneGui, ACancelledBigFileLeavesTheFirstRunToPressAgain) {
+    auto input = ExpectInput(prog.Window(), 129, "3", true);
+    auto cancel = ExpectFileDialogCancelled(prog.Window(), "请选择待排序的无序大文件");
+    prog.Click(IDC_MAKE_SMALL);
+    ASSERT_TRUE(input.Wait());
+    ASSERT_TRUE(PumpUntil("BeginRun", [&] { return Enabled(IDC_NEXT); }));
+    prog.Click(IDC_NEXT);
+    ASSERT_TRUE(cancel.Wait());
+    ASSERT_TRUE(WaitRunEnd()) << "the run ends with the cancelled file";
+    // A message box the run opened would be claimed by no expectation, which fails the test.
+    EXPECT_EQ(OpenMessageBox(), nullptr);
+    EXPECT_TRUE(Enabled(IDC_MAKE_SMALL));
+    for (int id : {IDC_MAKE_BIG, IDC_MODE, IDC_NEXT}) EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_TRUE(prog.Find(IDC_BIG_LIST)->isHidden());
+    EXPECT_TRUE(prog.Find(IDC_BIG_TITLE)->isHidden());
+    EXPECT_EQ(FilesIn(Folder()), std::vector<std::string>{});
+
+    RunSmallFiles(folder.Write("big.txt", kTwenty));
+    EXPECT_EQ(Dlg().k, 7);
+    EXPECT_EQ(ReadFile("0"), "39 3\n49 2\n51 1\n");
+    EXPECT_TRUE(Enabled(IDC_MAKE_BIG));
+    EXPECT_FALSE(Enabled(IDC_MAKE_SMALL));
+}
+
 TEST_F(CorvaneGui, ClosingInTheMiddleOfTheMergeWritesNoOutput) {
     RunSmallFiles(folder.Write("big.txt", kTwenty));
     prog.Find<QSlider>(IDC_SLIDER)->setValue(5);  // steps of 5 ms: the merge takes a while
