@@ -1,4 +1,5 @@
 #include "match/match_dlg.h"
+#include "shell/command_line.h"
 #include "shell/qt/qt_app.h"
 
 namespace match {
@@ -15,5 +16,9 @@ struct CMatchApp {
 }  // namespace match
 
 int main(int argc, char** argv) {
+    demo::ProgramInfo info{
+        "match", "Match",
+        "naive and KMP pattern matching, next and nextval, animated step by step"};
+    if (const std::optional<int> done = demo::StartFromCommandLine(argc, argv, info)) return *done;
     return match::CMatchApp::InitInstance(argc, argv);
 }

@@ -1,4 +1,5 @@
 #include "pellam/pellam_dlg.h"
+#include "shell/command_line.h"
 #include "shell/qt/qt_app.h"
 
 namespace pellam {
@@ -14,5 +15,8 @@ struct CPellamApp {
 }  // namespace pellam
 
 int main(int argc, char** argv) {
+    demo::ProgramInfo info{"pellam", "Pellam",
+                           "heap sort with a small-top or big-top heap, animated step by step"};
+    if (const std::optional<int> done = demo::StartFromCommandLine(argc, argv, info)) return *done;
     return pellam::CPellamApp::InitInstance(argc, argv);
 }

@@ -1,4 +1,5 @@
 #include "rindle/rindle_dlg.h"
+#include "shell/command_line.h"
 #include "shell/qt/qt_app.h"
 
 namespace rindle {
@@ -14,5 +15,9 @@ struct CRindleApp {
 }  // namespace rindle
 
 int main(int argc, char** argv) {
+    demo::ProgramInfo info{
+        "rindle", "Rindle",
+        "straight insertion, binary insertion and 2-way insertion sort, animated step by step"};
+    if (const std::optional<int> done = demo::StartFromCommandLine(argc, argv, info)) return *done;
     return rindle::CRindleApp::InitInstance(argc, argv);
 }
