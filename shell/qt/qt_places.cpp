@@ -1,6 +1,8 @@
 #include "shell/qt/qt_places.h"
 
 #include <QFileDialog>
+#include <QListView>
+#include <QScrollBar>
 #include <QUrl>
 
 #include "shell/install_paths.h"
@@ -14,6 +16,13 @@ void AddSamplePlaces(QFileDialog& dialog) {
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(samples));
     if (!places.contains(url)) places << url;
     dialog.setSidebarUrls(places);
+    // Qt's own dialog starts its side bar narrower than 示例数据: wide enough for every entry.
+    if (auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
+        const int entries = sidebar->sizeHintForColumn(0);
+        if (entries > 0)
+            sidebar->setMinimumWidth(entries + 2 * sidebar->frameWidth() +
+                                     sidebar->verticalScrollBar()->sizeHint().width());
+    }
 }
 
 }  // namespace demo
