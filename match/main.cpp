@@ -1,6 +1,7 @@
 #include "match/match_dlg.h"
 #include "shell/command_line.h"
 #include "shell/qt/qt_app.h"
+#include "shell/qt/qt_desktop_entry.h"
 
 namespace match {
 
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
         "match", "Match",
         "naive and KMP pattern matching, next and nextval, animated step by step"};
     if (const std::optional<int> done = demo::StartFromCommandLine(argc, argv, info)) return *done;
+    demo::NameDesktopEntry("org.algorithmdemos.match");
     return match::CMatchApp::InitInstance(argc, argv);
 }

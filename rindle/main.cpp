@@ -1,6 +1,7 @@
 #include "rindle/rindle_dlg.h"
 #include "shell/command_line.h"
 #include "shell/qt/qt_app.h"
+#include "shell/qt/qt_desktop_entry.h"
 
 namespace rindle {
 
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
         "rindle", "Rindle",
         "straight insertion, binary insertion and 2-way insertion sort, animated step by step"};
     if (const std::optional<int> done = demo::StartFromCommandLine(argc, argv, info)) return *done;
+    demo::NameDesktopEntry("org.algorithmdemos.rindle");
     return rindle::CRindleApp::InitInstance(argc, argv);
 }

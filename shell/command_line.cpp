@@ -1,5 +1,6 @@
 #include "shell/command_line.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -75,13 +76,11 @@ std::optional<int> StartFromCommandLine(int argc, char** argv, const ProgramInfo
     std::error_code ec;
     const std::string here = std::filesystem::current_path(ec).string();
     // The help names the listing folder of the folder the program would work in.
-    const bool own = [&] {
-        for (int i = 1; i < argc; ++i)
-            if (std::string_view(argv[i]) == kOwnWorkFolderOption) return true;
-        return false;
-    }();
-    const std::string start =
-        own && info.ownWorkFolderOption && !workFolder.empty() ? workFolder : here;
+    const bool own = info.ownWorkFolderOption && !workFolder.empty() &&
+                     std::any_of(argv + 1, argv + argc, [](const char* arg) {
+                         return std::string_view(arg) == kOwnWorkFolderOption;
+                     });
+    const std::string start = own ? workFolder : here;
     const CommandLine cl =
         ParseCommandLine(argc, argv, info, FindListingFolder(start, InstalledDataDir()).dir,
                          workFolder, std::cout, std::cerr);
