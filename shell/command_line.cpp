@@ -8,8 +8,9 @@
 
 #include "shell/install_paths.h"
 
+// The one version, set in CMakeLists.txt.
 #ifndef DEMO_VERSION
-#define DEMO_VERSION "0"
+#error "DEMO_VERSION comes from CMakeLists.txt"
 #endif
 
 namespace demo {

@@ -11,12 +11,9 @@
 #include "shell/format.h"
 #include "shell/listing.h"
 
-// CMake gives both: the package's name and the way from bin/ to its data folder.
-#ifndef DEMO_PACKAGE_NAME
-#define DEMO_PACKAGE_NAME "algorithm-demos"
-#endif
-#ifndef DEMO_DATA_FROM_BIN
-#define DEMO_DATA_FROM_BIN "../share/" DEMO_PACKAGE_NAME
+// CMakeLists.txt gives both: the package's name and the way from bin/ to its data folder.
+#if !defined(DEMO_PACKAGE_NAME) || !defined(DEMO_DATA_FROM_BIN)
+#error "DEMO_PACKAGE_NAME and DEMO_DATA_FROM_BIN come from CMakeLists.txt"
 #endif
 
 namespace demo {
