@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "corvane/work_folder.h"
 #include "shell/format.h"
+#include "shell/install_paths.h"
 
 namespace corvane {
 
@@ -29,6 +31,9 @@ demo::ShellConfig CorvaneConfig() {
     s.banner = std::string("利用败者树实现外部排序算法演示") + "     " + "数据结构课程教学演示";
     s.aboutEntry = "关于 Corvane(&A)...";
     s.aboutBox = CAboutDlg::Template();
+    // Started from its menu entry Corvane works in a folder of its own: the box names it.
+    if (const std::string folder = demo::OwnWorkFolder(); !folder.empty())
+        s.aboutBox = AboutNamingWorkFolder(folder);
     s.mainDialog = MainDialogTemplate();
     s.colours = StateColors();
     s.eraseColour = kFace;

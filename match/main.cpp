@@ -1,5 +1,7 @@
 #include "match/match_dlg.h"
+#include "shell/command_line.h"
 #include "shell/qt/qt_app.h"
+#include "shell/qt/qt_desktop_entry.h"
 
 namespace match {
 
@@ -15,5 +17,10 @@ struct CMatchApp {
 }  // namespace match
 
 int main(int argc, char** argv) {
+    demo::ProgramInfo info{
+        "match", "Match",
+        "naive and KMP pattern matching, next and nextval, animated step by step"};
+    if (const std::optional<int> done = demo::StartFromCommandLine(argc, argv, info)) return *done;
+    demo::NameDesktopEntry("org.algorithmdemos.match");
     return match::CMatchApp::InitInstance(argc, argv);
 }

@@ -1,5 +1,7 @@
 #include "rindle/rindle_dlg.h"
+#include "shell/command_line.h"
 #include "shell/qt/qt_app.h"
+#include "shell/qt/qt_desktop_entry.h"
 
 namespace rindle {
 
@@ -14,5 +16,10 @@ struct CRindleApp {
 }  // namespace rindle
 
 int main(int argc, char** argv) {
+    demo::ProgramInfo info{
+        "rindle", "Rindle",
+        "straight insertion, binary insertion and 2-way insertion sort, animated step by step"};
+    if (const std::optional<int> done = demo::StartFromCommandLine(argc, argv, info)) return *done;
+    demo::NameDesktopEntry("org.algorithmdemos.rindle");
     return rindle::CRindleApp::InitInstance(argc, argv);
 }

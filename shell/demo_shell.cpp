@@ -6,10 +6,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "shell/file_read.h"
 #include "shell/file_write.h"
 #include "shell/format.h"
-#include "shell/listing.h"
 
 namespace demo {
 namespace {
@@ -138,8 +136,7 @@ void DemoShell::EndProgram(int code) {
 void DemoShell::OnInitDialog() {
     startDir_ = std::filesystem::absolute(".").lexically_normal().string();
     while (startDir_.size() > 1 && startDir_.back() == '/') startDir_.pop_back();
-    listingDir_ = std::filesystem::absolute("text").lexically_normal().string();
-    while (listingDir_.size() > 1 && listingDir_.back() == '/') listingDir_.pop_back();
+    listings_ = FindListingFolder(startDir_, InstalledDataDir());
     geo_ = ComputeGeometry(platform_.ClientSize(), {}, config_.areaFactor);
     GetScreenMetrics();
     LayOutControls();
@@ -459,10 +456,8 @@ void DemoShell::LoadListing(const std::string& name, bool reset) {
         listing_ = name;
     }
     if (reset) line_ = 0;
-    const std::string path = listingDir_ + name;
     // A listing that cannot be read shows one line saying so: the run does not depend on it.
-    const std::vector<std::string> entries =
-        ListingEntries(ReadFileBounded(path, kMaxListingBytes), config_.listingBufferSize, path);
+    const std::vector<std::string> entries = listings_.Entries(name, config_.listingBufferSize);
     const int box = config_.listingBox;
     if (reset) platform_.ListBoxReset(box);
     for (const std::string& entry : entries) platform_.ListBoxAdd(box, entry);

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "shell/install_paths.h"
 #include "shell/platform.h"
 #include "shell/run_control.h"
 
@@ -111,7 +112,7 @@ class DemoShell : public DialogHost {
     const ShellConfig& Config() const { return config_; }
     const Geometry& Geo() const { return geo_; }
     RunControl& Run() { return run_; }
-    const std::string& ListingDir() const { return listingDir_; }
+    const std::string& ListingDir() const { return listings_.dir; }
     // Colour k of the program's table; an index outside it is refused (std::out_of_range).
     Rgb Colour(int index) const;
     const std::vector<Rgb>& Colours() const { return colours_; }
@@ -287,7 +288,7 @@ class DemoShell : public DialogHost {
     ShellConfig config_;
     Geometry geo_;
     RunControl run_;
-    std::string listingDir_;
+    ListingFolder listings_;
     std::vector<Rgb> colours_;
     // Where the run stands in its listing, and what it has counted.
     mutable std::mutex listingMutex_;

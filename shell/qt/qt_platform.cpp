@@ -36,6 +36,7 @@
 #include <ctime>
 #include <future>
 
+#include "shell/qt/qt_places.h"
 #include "shell/qt/qt_resources.h"
 
 namespace demo {
@@ -1476,6 +1477,7 @@ std::optional<std::string> QtPlatform::FileDialog(
         dlg.setFileMode(saveAs ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dlg.setAcceptMode(saveAs ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dlg.setNameFilters(nameFilters);
+        if (!saveAs) AddSamplePlaces(dlg);
         if (saveAs) {
             // A name typed without its extension gets the first filter's: "*.png" gives png.
             if (!filters.empty()) dlg.setDefaultSuffix(Q(filters.front().second).section('.', -1));
