@@ -308,6 +308,7 @@ void CMatchDlg::OnProgramCommand(int id) {
 }
 
 void CMatchDlg::StartWorker(const char* listing, std::function<void()> animate) {
+    runStart_ = {next, nextval, WorkRow};
     StartRun([this, listing, animate = std::move(animate)] {
         LoadListing(listing);
         BeginRun();
@@ -325,11 +326,7 @@ void CMatchDlg::OnGetNext() {
     if (RunExists() || Closing()) return;
     PrepareNextDrawing(true);
     for (int row = 0; row < Len(T); ++row) NextList.SetItemText(row, 1, "");
-    // Each pass of the run (again after a step back) starts from the values and the row as
-    // the run began: a pass that went further has written entries this one has not reached.
-    StartWorker("/getnext", [this, start = next, row = WorkRow] {
-        next = start;
-        WorkRow = row;
+    StartWorker("/getnext", [this] {
         GetNextRun(*this, T, next);
         NextDone = true;
     });
@@ -339,9 +336,7 @@ void CMatchDlg::OnGetNextval() {
     if (RunExists() || Closing()) return;
     PrepareNextDrawing(false);
     for (int row = 0; row < Len(T); ++row) NextvalList.SetItemText(row, 1, "");
-    StartWorker("/getnextval", [this, start = nextval, row = WorkRow] {
-        nextval = start;
-        WorkRow = row;
+    StartWorker("/getnextval", [this] {
         GetNextvalRun(*this, T, nextval);
         NextvalDone = true;
     });
@@ -355,6 +350,12 @@ void CMatchDlg::OnKmpMatch() {
 void CMatchDlg::OnKmpNextvalMatch() {
     if (RunExists() || Closing() || !NextvalDone) return;
     StartWorker("/IndexKMP", [this] { IndexKMPRun(*this, S, T, pos, nextval, false); });
+}
+
+void CMatchDlg::ResetRunState(bool /*replay*/) {
+    next = runStart_.next;
+    nextval = runStart_.nextval;
+    WorkRow = runStart_.workRow;
 }
 
 void CMatchDlg::BeginRun() {

@@ -141,11 +141,20 @@ class CMatchDlg : public demo::DemoShell {
     // The banner, centred under the button row.
     void PaintOver(const demo::Rect& area) override;
     std::vector<std::pair<demo::TextFont, std::string>> StartTexts() const override;
+    // next, nextval and WorkRow as they stood when the run began: a pass after a step back
+    // has not reached entries an earlier pass had written.
+    void ResetRunState(bool replay) override;
 
   private:
     void SetUpLists();
     // Starts the worker: its listing, BeginRun, the animation, EndRun.
     void StartWorker(const char* listing, std::function<void()> animate);
+
+    // What a run changes, as the run began; set on the GUI thread when it is started.
+    struct RunStart {
+        std::array<int, MAXSTRLEN + 1> next{}, nextval{};
+        SString workRow{};
+    } runStart_;
 };
 
 // The animations, each run on the program-wide strings; the matching ones return their

@@ -1,6 +1,7 @@
 // The next and nextval animations: T is matched against itself, the main-string row showing
 // T's prefix found so far, the pattern sliding under it and each value as it is found.
 #include "match/match_dlg.h"
+#include "shell/steps.h"
 
 namespace match {
 
@@ -94,28 +95,29 @@ void EraseNextDrawing(CMatchDlg& dlg, IJLabels& labels, int k, bool forNext,
 }  // namespace
 
 void GetNextRun(CMatchDlg& dlg, const SString& T, std::array<int, MAXSTRLEN + 1>& next) {
+    demo::Steps s(dlg);
     IJLabels labels(dlg, kPatternY);
-    dlg.WaitStep();
-    dlg.SelectListingLine(2);
+    s.Wait();
+    s.Line(2);
     int i = 1, j = 0;
     dlg.DrawPrefixRow(1, kRed, kBlack);
     labels.On(i, j);
-    dlg.WaitStep();
+    s.Wait();
 
-    dlg.SelectListingLine(3);
+    s.Line(3);
     dlg.SlidePattern(CellX(1), kPatternY, 1, 2);
     int k = 2;  // where the drawn pattern stands
     next[1] = 0;
     dlg.ShowNextEntry(CellX(1), kPatternY, 1, next[1], true, kBlack);
-    dlg.WaitStep();
+    s.Wait();
     for (;;) {
-        dlg.SelectListingLine(4);
-        dlg.WaitStep();
+        s.Line(4);
+        s.Wait();
         if (i >= Len(T)) break;
-        dlg.SelectListingLine(5);
-        dlg.WaitStep();
-        if (j == 0 || T[static_cast<size_t>(i)] == T[static_cast<size_t>(j)]) {
-            dlg.SelectListingLine(7);
+        s.Line(5);
+        s.Wait();
+        if (j == 0 || s.Equal(T[static_cast<size_t>(i)], T[static_cast<size_t>(j)])) {
+            s.Line(7);
             labels.Off();
             dlg.DrawPrefixRow(i, kFace, kFace);
             ++i;
@@ -123,49 +125,50 @@ void GetNextRun(CMatchDlg& dlg, const SString& T, std::array<int, MAXSTRLEN + 1>
             labels.On(i, j);
             dlg.DrawPrefixRow(i, kRed, kBlack);
             dlg.SlidePattern(CellX(1), kPatternY, k, 1);
-            dlg.WaitStep();
+            s.Wait();
 
-            dlg.SelectListingLine(8);
+            s.Line(8);
             next[static_cast<size_t>(i)] = j;
             dlg.SlidePattern(CellX(1), kPatternY, 1, i - j + 1);
             k = i - j + 1;
             dlg.ShowNextEntry(CellX(1), kPatternY, i, j, true, kBlack);
-            dlg.WaitStep();
+            s.Wait();
         } else {
-            dlg.SelectListingLine(11);
+            s.Line(11);
             labels.JOff();
             j = next[static_cast<size_t>(j)];
             labels.JOn(j);
-            dlg.WaitStep();
+            s.Wait();
         }
     }
     EraseNextDrawing(dlg, labels, k, true, next, T);
 }
 
 void GetNextvalRun(CMatchDlg& dlg, const SString& T, std::array<int, MAXSTRLEN + 1>& nextval) {
+    demo::Steps s(dlg);
     IJLabels labels(dlg, kPatternY);
-    dlg.WaitStep();
-    dlg.SelectListingLine(2);
+    s.Wait();
+    s.Line(2);
     int i = 1, j = 0;
     dlg.DrawPrefixRow(1, kFace, kFace);
     dlg.DrawPrefixRowCell(1, kBlack, kFace, kBlack);
     labels.On(i, j);
-    dlg.WaitStep();
+    s.Wait();
 
-    dlg.SelectListingLine(3);
+    s.Line(3);
     nextval[1] = 0;
     dlg.SlidePattern(CellX(1), kPatternY, 1, 2);
     int k = 2;
     dlg.ShowNextEntry(CellX(1), kPatternY, 1, nextval[1], false, kBlack);
-    dlg.WaitStep();
+    s.Wait();
     for (;;) {
-        dlg.SelectListingLine(4);
-        dlg.WaitStep();
+        s.Line(4);
+        s.Wait();
         if (i >= Len(T)) break;
-        dlg.SelectListingLine(5);
-        dlg.WaitStep();
-        if (j == 0 || T[static_cast<size_t>(i)] == T[static_cast<size_t>(j)]) {
-            dlg.SelectListingLine(7);
+        s.Line(5);
+        s.Wait();
+        if (j == 0 || s.Equal(T[static_cast<size_t>(i)], T[static_cast<size_t>(j)])) {
+            s.Line(7);
             labels.Off();
             dlg.DrawPrefixRowCell(i, kFace, kFace, kFace);
             ++i;
@@ -173,16 +176,16 @@ void GetNextvalRun(CMatchDlg& dlg, const SString& T, std::array<int, MAXSTRLEN +
             labels.On(i, j);
             dlg.DrawPrefixRowCell(i, kBlack, kFace, kBlack);
             dlg.SlidePattern(CellX(1), kPatternY, k, 1);
-            dlg.WaitStep();
-            dlg.SelectListingLine(8);
-            dlg.WaitStep();
-            if (T[static_cast<size_t>(i)] != T[static_cast<size_t>(j)]) {
-                dlg.SelectListingLine(9);
+            s.Wait();
+            s.Line(8);
+            s.Wait();
+            if (s.NotEqual(T[static_cast<size_t>(i)], T[static_cast<size_t>(j)])) {
+                s.Line(9);
                 nextval[static_cast<size_t>(i)] = j;
                 dlg.SlidePattern(CellX(1), kPatternY, 1, i - j + 1);
                 k = i - j + 1;
             } else {
-                dlg.SelectListingLine(11);
+                s.Line(11);
                 const int v = nextval[static_cast<size_t>(j)];
                 nextval[static_cast<size_t>(i)] = v;
                 dlg.SlidePattern(CellX(1), kPatternY, 1, i - v + 1);
@@ -190,13 +193,13 @@ void GetNextvalRun(CMatchDlg& dlg, const SString& T, std::array<int, MAXSTRLEN +
             }
             dlg.ShowNextEntry(CellX(1), kPatternY, i, nextval[static_cast<size_t>(i)], false,
                               kBlack);
-            dlg.WaitStep();
+            s.Wait();
         } else {
-            dlg.SelectListingLine(14);
+            s.Line(14);
             labels.JOff();
             j = nextval[static_cast<size_t>(j)];
             labels.JOn(j);
-            dlg.WaitStep();
+            s.Wait();
         }
     }
     EraseNextDrawing(dlg, labels, k, false, nextval, T);
