@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/format.h"
+#include "shell/utf8.h"
 
 namespace match {
 
@@ -11,70 +12,9 @@ using demo::Format;
 
 // ----- characters -------------------------------------------------------------------------
 
-std::u32string Characters(const std::string& utf8) {
-    std::u32string out;
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(utf8[k]); };
-    for (size_t i = 0; i < utf8.size();) {
-        const unsigned char c = byte(i);
-        int len = 0;
-        char32_t cp = 0;
-        if (c < 0x80) {
-            len = 1;
-            cp = c;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-        }
-        bool ok = len > 0 && i + static_cast<size_t>(len) <= utf8.size();
-        for (int k = 1; ok && k < len; ++k) {
-            const unsigned char d = byte(i + static_cast<size_t>(k));
-            ok = (d & 0xC0) == 0x80;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are no characters either.
-        if (ok && ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-                   (cp >= 0xD800 && cp <= 0xDFFF)))
-            ok = false;
-        if (!ok) {
-            out += U'\uFFFD';
-            ++i;
-            continue;
-        }
-        out += cp;
-        i += static_cast<size_t>(len);
-    }
-    return out;
-}
-
-std::string Utf8(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
 SString MakeSString(const std::string& text) {
     SString s{};
-    const std::u32string chars = Characters(text);
+    const std::u32string chars = demo::DecodeUtf8(text);
     const size_t n = std::min<size_t>(chars.size(), MAXSTRLEN);
     s[0] = static_cast<char32_t>(n);
     for (size_t k = 0; k < n; ++k) s[k + 1] = chars[k];
@@ -171,8 +111,8 @@ bool CMatchInputDlg::DoModal() {
         const std::optional<int> start = demo::FieldInt(data, IDC_START_POS);
         if (!start) return false;  // the platform accepts integers only
         // The strings have room for MAXSTRLEN characters: longer input is typed again.
-        const size_t mainLength = Characters(mainText).size();
-        const size_t patternLength = Characters(patternText).size();
+        const size_t mainLength = demo::DecodeUtf8(mainText).size();
+        const size_t patternLength = demo::DecodeUtf8(patternText).size();
         if (mainLength > MAXSTRLEN || patternLength > MAXSTRLEN) {
             const bool mainTooLong = mainLength > MAXSTRLEN;
             owner_.MessageBox(Format("%s最多只能有%d个字符（输入了%zu个），请重新输入。",
@@ -236,7 +176,7 @@ void CMatchDlg::AfterInit() {
         return;
     }
     FontH = P().ListFontHeight();
-    const int n = static_cast<int>(Characters(PatternText).size());
+    const int n = static_cast<int>(demo::DecodeUtf8(PatternText).size());
     ListH = static_cast<int>((n + 2) * (FontH * 1.065));
     SetUpLists();
     S = MakeSString(MainText);
@@ -261,7 +201,7 @@ void CMatchDlg::SetUpLists() {
     p.MoveControl(IDC_NEXTVAL_LIST, x + 110, g.AreaHeight - ListH, 135, ListH);
 
     std::vector<std::string> labels;
-    const int n = static_cast<int>(Characters(PatternText).size());
+    const int n = static_cast<int>(demo::DecodeUtf8(PatternText).size());
     for (int k = 1; k <= n; ++k) labels.push_back(Format("[%2d]", k));
     p.ListViewSetup(IDC_NEXT_LIST, {{"", 40}, {"next", 50}}, labels, true);
     p.ListViewSetup(IDC_NEXTVAL_LIST, {{"", 40}, {"nextval", 80}}, labels, true);
@@ -393,7 +333,7 @@ void CMatchDlg::DrawTextAt(int x, int y, const std::string& text, int colour, in
 
 void CMatchDlg::DrawCharAt(int x, int y, char32_t c, int colour) {
     if (Halted()) return;
-    const std::string s = Utf8(c);
+    const std::string s = demo::EncodeUtf8(c);
     Trace(demo::TraceEvent("char").Int("x", x).Int("y", y).Str("text", s).Int("colour", colour));
     Scope scope;
     DrawText(x, y, s, colour, Plain(0));
@@ -401,7 +341,7 @@ void CMatchDlg::DrawCharAt(int x, int y, char32_t c, int colour) {
 
 void CMatchDlg::DrawCharCell(int x, int y, char32_t c, int textColour, int backColour) {
     if (Halted()) return;
-    const std::string s = Utf8(c);
+    const std::string s = demo::EncodeUtf8(c);
     Trace(demo::TraceEvent("charcell")
               .Int("x", x)
               .Int("y", y)
@@ -421,7 +361,8 @@ void CMatchDlg::DrawStringAt(int x, int y, const std::string& text, int colour) 
     // The characters of a slide's frame go to the canvas in one go.
     std::vector<std::pair<demo::Point, std::string>> cells;
     int m = 0;
-    for (char32_t c : Characters(text)) cells.push_back({{x + 40 * m++, y}, Utf8(c)});
+    for (char32_t c : demo::DecodeUtf8(text))
+        cells.push_back({{x + 40 * m++, y}, demo::EncodeUtf8(c)});
     DrawTexts(cells, colour, Plain(0));
 }
 

@@ -44,9 +44,6 @@ inline int Len(const SString& s) {
     return static_cast<int>(s[0]);
 }
 
-// The code points of UTF-8 text; a byte that does not decode stands as U+FFFD.
-std::u32string Characters(const std::string& utf8);
-std::string Utf8(char32_t c);
 // `text` as an SString (at most MAXSTRLEN characters are taken).
 SString MakeSString(const std::string& text);
 

@@ -2,6 +2,7 @@
 // T's prefix found so far, the pattern sliding under it and each value as it is found.
 #include "match/match_dlg.h"
 #include "shell/steps.h"
+#include "shell/utf8.h"
 
 namespace match {
 
@@ -28,7 +29,7 @@ namespace {
 
 std::string RowText(const SString& row) {
     std::string s;
-    for (int m = 1; m <= Len(row); ++m) s += Utf8(row[static_cast<size_t>(m)]);
+    for (int m = 1; m <= Len(row); ++m) s += demo::EncodeUtf8(row[static_cast<size_t>(m)]);
     return s;
 }
 
@@ -78,7 +79,7 @@ namespace {
 void EraseNextDrawing(CMatchDlg& dlg, IJLabels& labels, int k, bool forNext,
                       const std::array<int, MAXSTRLEN + 1>& values, const SString& T) {
     labels.Off();
-    const int n = static_cast<int>(Characters(dlg.PatternText).size());
+    const int n = static_cast<int>(demo::DecodeUtf8(dlg.PatternText).size());
     if (forNext) {
         dlg.DrawPrefixRow(n, kFace, kFace);
     } else {

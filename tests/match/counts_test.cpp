@@ -83,7 +83,7 @@ class MatchCounts : public ::testing::TestWithParam<Case> {};
 
 TEST_P(MatchCounts, EveryRunCountsTheComparisonsOfItsListing) {
     const Case& c = GetParam();
-    const Text s = Characters(c.s), t = Characters(c.t);
+    const Text s = demo::DecodeUtf8(c.s), t = demo::DecodeUtf8(c.t);
     Rig r(c.s, c.t, c.pos);
     r.RunToEnd(IDC_NAIVE);
     EXPECT_EQ(r.dlg.Counts().comparisons, NaiveComparisons(s, t, c.pos)) << "naive";

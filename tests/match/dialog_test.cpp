@@ -169,15 +169,10 @@ TEST(MatchDialog, ChineseCharactersStandWholeInTheirCells) {
     EXPECT_EQ(row, (std::vector<std::string>{"算@110", "法@150"}));
 }
 
-TEST(MatchDialog, CharactersAreCodePoints) {
-    EXPECT_EQ(Characters("a数😀"), (std::u32string{U'a', U'数', U'😀'}));
-    EXPECT_EQ(Utf8(U'数') + Utf8(U'😀') + Utf8(U'é'), "数😀é");
-    // A stray byte is one character of its own, shown as U+FFFD.
-    EXPECT_EQ(Characters("a\xFF"
-                         "b\xE6\x95"),
-              (std::u32string{U'a', U'\uFFFD', U'b', U'\uFFFD', U'\uFFFD'}));
+TEST(MatchDialog, AStringHoldsAtMostItsRoom) {
     const SString s = MakeSString(std::string(30, 'z'));
     EXPECT_EQ(Len(s), MAXSTRLEN);
+    EXPECT_EQ(s[MAXSTRLEN], U'z');
 }
 
 // The buttons through runs: BeginRun from the worker, EndRun gating the KMP buttons.

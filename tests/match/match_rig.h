@@ -14,6 +14,7 @@
 #include "match/match_dlg.h"
 #include "shell/fake/fake_platform.h"
 #include "shell/format.h"
+#include "shell/utf8.h"
 #include "tests/support/events.h"
 
 namespace match::testing {
