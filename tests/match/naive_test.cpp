@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"chinese", "数据结构与算法", "算法", 1, ""},
         Case{"chineseNotFound", "数据结构", "构造", 2, ""},
         Case{"fullLength", "abababababababababababab", "abababababababababababab", 1, ""},
+        // The last start S allows, and the pattern found there at once.
+        Case{"startAtTheLastCharacter", "abc", "c", 3, "w 4 w 6 1>3 w " + E + " 7 w 12 w 13 !"},
         Case{"startZero", "aaabaaaab", "aaaab", 0, "w 4 w 18 !"},
         Case{"startNegative", "aaabaaaab", "aaaab", -3, "w 4 w 18 !"},
         Case{"startBeyondS", "aaabaaaab", "aaaab", 10, "w 4 w 18 !"}),
