@@ -12,12 +12,16 @@ using demo::Format;
 
 // ----- characters -------------------------------------------------------------------------
 
+std::vector<Character> Characters(const std::string& utf8) {
+    return demo::TextCharacters(utf8);
+}
+
 SString MakeSString(const std::string& text) {
-    SString s{};
-    const std::u32string chars = demo::DecodeUtf8(text);
-    const size_t n = std::min<size_t>(chars.size(), MAXSTRLEN);
-    s[0] = static_cast<char32_t>(n);
-    for (size_t k = 0; k < n; ++k) s[k + 1] = chars[k];
+    SString s;
+    const std::vector<Character> chars = Characters(text);
+    s.length = static_cast<int>(std::min<size_t>(chars.size(), MAXSTRLEN));
+    for (int k = 0; k < s.length; ++k)
+        s[static_cast<size_t>(k) + 1] = chars[static_cast<size_t>(k)];
     return s;
 }
 
@@ -111,8 +115,8 @@ bool CMatchInputDlg::DoModal() {
         const std::optional<int> start = demo::FieldInt(data, IDC_START_POS);
         if (!start) return false;  // the platform accepts integers only
         // The strings have room for MAXSTRLEN characters: longer input is typed again.
-        const size_t mainLength = demo::DecodeUtf8(mainText).size();
-        const size_t patternLength = demo::DecodeUtf8(patternText).size();
+        const size_t mainLength = Characters(mainText).size();
+        const size_t patternLength = Characters(patternText).size();
         if (mainLength > MAXSTRLEN || patternLength > MAXSTRLEN) {
             const bool mainTooLong = mainLength > MAXSTRLEN;
             owner_.MessageBox(Format("%s最多只能有%d个字符（输入了%zu个），请重新输入。",
@@ -176,7 +180,7 @@ void CMatchDlg::AfterInit() {
         return;
     }
     FontH = P().ListFontHeight();
-    const int n = static_cast<int>(demo::DecodeUtf8(PatternText).size());
+    const int n = static_cast<int>(Characters(PatternText).size());
     ListH = static_cast<int>((n + 2) * (FontH * 1.065));
     SetUpLists();
     S = MakeSString(MainText);
@@ -201,7 +205,7 @@ void CMatchDlg::SetUpLists() {
     p.MoveControl(IDC_NEXTVAL_LIST, x + 110, g.AreaHeight - ListH, 135, ListH);
 
     std::vector<std::string> labels;
-    const int n = static_cast<int>(demo::DecodeUtf8(PatternText).size());
+    const int n = static_cast<int>(Characters(PatternText).size());
     for (int k = 1; k <= n; ++k) labels.push_back(Format("[%2d]", k));
     p.ListViewSetup(IDC_NEXT_LIST, {{"", 40}, {"next", 50}}, labels, true);
     p.ListViewSetup(IDC_NEXTVAL_LIST, {{"", 40}, {"nextval", 80}}, labels, true);
@@ -331,17 +335,15 @@ void CMatchDlg::DrawTextAt(int x, int y, const std::string& text, int colour, in
     DrawText(x, y, text, colour, Plain(align));
 }
 
-void CMatchDlg::DrawCharAt(int x, int y, char32_t c, int colour) {
+void CMatchDlg::DrawCharAt(int x, int y, const Character& s, int colour) {
     if (Halted()) return;
-    const std::string s = demo::EncodeUtf8(c);
     Trace(demo::TraceEvent("char").Int("x", x).Int("y", y).Str("text", s).Int("colour", colour));
     Scope scope;
     DrawText(x, y, s, colour, Plain(0));
 }
 
-void CMatchDlg::DrawCharCell(int x, int y, char32_t c, int textColour, int backColour) {
+void CMatchDlg::DrawCharCell(int x, int y, const Character& s, int textColour, int backColour) {
     if (Halted()) return;
-    const std::string s = demo::EncodeUtf8(c);
     Trace(demo::TraceEvent("charcell")
               .Int("x", x)
               .Int("y", y)
@@ -361,8 +363,7 @@ void CMatchDlg::DrawStringAt(int x, int y, const std::string& text, int colour) 
     // The characters of a slide's frame go to the canvas in one go.
     std::vector<std::pair<demo::Point, std::string>> cells;
     int m = 0;
-    for (char32_t c : demo::DecodeUtf8(text))
-        cells.push_back({{x + 40 * m++, y}, demo::EncodeUtf8(c)});
+    for (const Character& c : Characters(text)) cells.push_back({{x + 40 * m++, y}, c});
     DrawTexts(cells, colour, Plain(0));
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "shell/demo_shell.h"
 
@@ -37,11 +38,23 @@ enum : int { kBlack = 0, kRed = 1, kFace = 2 };
 
 constexpr int MAXSTRLEN = 24;
 
-// The course's fixed-length string: element 0 holds the length, elements 1..length the
-// characters. A character is one Unicode code point, so a Chinese character takes one cell.
-using SString = std::array<char32_t, MAXSTRLEN + 1>;
+// A character as a reader sees it, as UTF-8: a Chinese character, a letter, or a letter with
+// the accents that combine with it ("e" + U+0301 is one "é"). Each takes one cell and is
+// compared whole.
+using Character = std::string;
+// The characters of UTF-8 text; a byte that does not decode stands as U+FFFD.
+std::vector<Character> Characters(const std::string& utf8);
+
+// The course's fixed-length string: cells 1..length hold the characters. A character is more
+// than one code point at times, so the length stands beside the cells rather than in cell 0.
+struct SString {
+    int length = 0;
+    std::array<Character, MAXSTRLEN + 1> cells{};
+    Character& operator[](size_t k) { return cells[k]; }
+    const Character& operator[](size_t k) const { return cells[k]; }
+};
 inline int Len(const SString& s) {
-    return static_cast<int>(s[0]);
+    return s.length;
 }
 
 // `text` as an SString (at most MAXSTRLEN characters are taken).
@@ -96,8 +109,8 @@ class CMatchDlg : public demo::DemoShell {
     // --- drawing -----------------------------------------------------------------------------
     // align: 0 left, 1 centre, 2 right.
     void DrawTextAt(int x, int y, const std::string& text, int colour, int align);
-    void DrawCharAt(int x, int y, char32_t c, int colour);
-    void DrawCharCell(int x, int y, char32_t c, int textColour, int backColour);
+    void DrawCharAt(int x, int y, const Character& c, int colour);
+    void DrawCharCell(int x, int y, const Character& c, int textColour, int backColour);
     // One character per 40-pixel cell from x.
     void DrawStringAt(int x, int y, const std::string& text, int colour);
     void DrawVarLabel(int x, int y, int colour, char name, int value);

@@ -2,7 +2,6 @@
 // T's prefix found so far, the pattern sliding under it and each value as it is found.
 #include "match/match_dlg.h"
 #include "shell/steps.h"
-#include "shell/utf8.h"
 
 namespace match {
 
@@ -10,16 +9,18 @@ namespace {
 
 constexpr int kRowY = 370;      // the main-string row
 constexpr int kPatternY = 470;  // the pattern row; labels and values are placed from it
+// What the main-string row shows where T's prefix is not yet known.
+const Character kUnknown = "X";
 
 }  // namespace
 
 void CMatchDlg::PrepareNextDrawing(bool forNext) {
     DrawTextAt(30, kRowY, "主串：", kBlack, 0);
     DrawTextAt(30, kPatternY, "模式串：", kBlack, 0);
-    WorkRow[0] = T[0];
+    WorkRow.length = T.length;
     for (int m = 1; m <= Len(T); ++m) {
-        WorkRow[static_cast<size_t>(m)] = U'X';
-        DrawCharAt(CellX(m), kRowY, U'X', kBlack);
+        WorkRow[static_cast<size_t>(m)] = kUnknown;
+        DrawCharAt(CellX(m), kRowY, kUnknown, kBlack);
         DrawCharAt(CellX(m), kPatternY, T[static_cast<size_t>(m)], kBlack);
     }
     DrawTextAt(30, 420, forNext ? "next[i]" : "nextval[i]", kBlack, 0);
@@ -29,7 +30,7 @@ namespace {
 
 std::string RowText(const SString& row) {
     std::string s;
-    for (int m = 1; m <= Len(row); ++m) s += demo::EncodeUtf8(row[static_cast<size_t>(m)]);
+    for (int m = 1; m <= Len(row); ++m) s += row[static_cast<size_t>(m)];
     return s;
 }
 
@@ -37,9 +38,9 @@ std::string RowText(const SString& row) {
 
 void CMatchDlg::DrawPrefixRow(int n, int colourAtN, int colourElse) {
     if (Halted()) return;
-    WorkRow[0] = T[0];
+    WorkRow.length = T.length;
     for (int m = 1; m <= Len(T); ++m)
-        WorkRow[static_cast<size_t>(m)] = m < n ? T[static_cast<size_t>(m)] : U'X';
+        WorkRow[static_cast<size_t>(m)] = m < n ? T[static_cast<size_t>(m)] : kUnknown;
     Trace(demo::TraceEvent("prefixrow")
               .Int("n", n)
               .Int("colour", colourAtN)
@@ -53,9 +54,9 @@ void CMatchDlg::DrawPrefixRow(int n, int colourAtN, int colourElse) {
 
 void CMatchDlg::DrawPrefixRowCell(int n, int backAtN, int textAtN, int colourElse) {
     if (Halted()) return;
-    WorkRow[0] = T[0];
+    WorkRow.length = T.length;
     for (int m = 1; m <= Len(T); ++m)
-        WorkRow[static_cast<size_t>(m)] = m <= n ? T[static_cast<size_t>(m)] : U'X';
+        WorkRow[static_cast<size_t>(m)] = m <= n ? T[static_cast<size_t>(m)] : kUnknown;
     Trace(demo::TraceEvent("prefixcell")
               .Int("n", n)
               .Int("background", backAtN)
@@ -64,7 +65,7 @@ void CMatchDlg::DrawPrefixRowCell(int n, int backAtN, int textAtN, int colourEls
               .Str("text", RowText(WorkRow)));
     Scope scope;
     for (int m = 1; m <= Len(T); ++m) {
-        const char32_t c = WorkRow[static_cast<size_t>(m)];
+        const Character& c = WorkRow[static_cast<size_t>(m)];
         if (m == n) {
             DrawCharCell(CellX(m), kRowY, c, textAtN, backAtN);
         } else {
@@ -79,7 +80,7 @@ namespace {
 void EraseNextDrawing(CMatchDlg& dlg, IJLabels& labels, int k, bool forNext,
                       const std::array<int, MAXSTRLEN + 1>& values, const SString& T) {
     labels.Off();
-    const int n = static_cast<int>(demo::DecodeUtf8(dlg.PatternText).size());
+    const int n = static_cast<int>(Characters(dlg.PatternText).size());
     if (forNext) {
         dlg.DrawPrefixRow(n, kFace, kFace);
     } else {

@@ -71,4 +71,34 @@ std::string EncodeUtf8(char32_t c) {
     return s;
 }
 
+bool JoinsPrevious(char32_t c) {
+    // A small table, not the Unicode database: the marks a typed accent is made of.
+    struct Range {
+        char32_t first, last;
+    };
+    static constexpr Range kJoining[] = {
+        {0x0300, 0x036F},  // combining diacritical marks
+        {0x1AB0, 0x1AFF},  // their extension
+        {0x1DC0, 0x1DFF},  // their supplement
+        {0x200D, 0x200D},  // zero-width joiner
+        {0x20D0, 0x20FF},  // combining marks for symbols
+        {0xFE00, 0xFE0F},  // variation selectors
+        {0xFE20, 0xFE2F},  // combining half marks
+    };
+    for (const Range& r : kJoining)
+        if (c >= r.first && c <= r.last) return true;
+    return false;
+}
+
+std::vector<std::string> TextCharacters(std::string_view s) {
+    std::vector<std::string> out;
+    bool joined = false;  // the code point before was a zero-width joiner
+    for (const char32_t c : DecodeUtf8(s)) {
+        if (out.empty() || !(joined || JoinsPrevious(c))) out.emplace_back();
+        out.back() += EncodeUtf8(c);
+        joined = c == 0x200D;
+    }
+    return out;
+}
+
 }  // namespace demo

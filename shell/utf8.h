@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace demo {
 
@@ -20,5 +21,14 @@ bool IsValidUtf8(std::string_view s);
 std::u32string DecodeUtf8(std::string_view s);
 // One code point as UTF-8; one that no UTF-8 can hold (a surrogate, past U+10FFFF) as U+FFFD.
 std::string EncodeUtf8(char32_t c);
+
+// Whether a code point belongs to the character before it rather than beginning one: a
+// combining mark (the blocks of combining diacritical marks, for symbols and half marks), a
+// variation selector, or the zero-width joiner.
+bool JoinsPrevious(char32_t c);
+// The characters of `s` as a reader sees them, each as UTF-8: a code point with the code
+// points that join it, and after a zero-width joiner the next one too (the pieces of one
+// emoji). A byte that begins no sequence is a character of its own, U+FFFD.
+std::vector<std::string> TextCharacters(std::string_view s);
 
 }  // namespace demo

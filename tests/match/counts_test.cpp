@@ -7,7 +7,7 @@
 namespace match::testing {
 namespace {
 
-using Text = std::u32string;
+using Text = std::vector<Character>;
 
 // The course's algorithms on 1-based strings, counting the character comparisons.
 long NaiveComparisons(const Text& s, const Text& t, int pos) {
@@ -83,7 +83,7 @@ class MatchCounts : public ::testing::TestWithParam<Case> {};
 
 TEST_P(MatchCounts, EveryRunCountsTheComparisonsOfItsListing) {
     const Case& c = GetParam();
-    const Text s = demo::DecodeUtf8(c.s), t = demo::DecodeUtf8(c.t);
+    const Text s = Characters(c.s), t = Characters(c.t);
     Rig r(c.s, c.t, c.pos);
     r.RunToEnd(IDC_NAIVE);
     EXPECT_EQ(r.dlg.Counts().comparisons, NaiveComparisons(s, t, c.pos)) << "naive";

@@ -151,7 +151,7 @@ TEST(MatchDialog, TooLongOrNonIntegerInputIsRefusedAndAskedAgain) {
         EXPECT_EQ(r.fake.MessageBoxes(), std::vector<std::string>{c.message});
         EXPECT_FALSE(r.fake.Closed());
         EXPECT_EQ(Len(r.dlg.T), 24);
-        EXPECT_EQ(r.dlg.T[24], U'串');
+        EXPECT_EQ(r.dlg.T[24], "串");
         EXPECT_EQ(r.dlg.pos, -2);
         EXPECT_EQ(r.dlg.ListH, 443);
     }
@@ -160,7 +160,7 @@ TEST(MatchDialog, TooLongOrNonIntegerInputIsRefusedAndAskedAgain) {
 TEST(MatchDialog, ChineseCharactersStandWholeInTheirCells) {
     Rig r("数据结构与算法", "算法", 1);
     EXPECT_EQ(Len(r.dlg.S), 7);
-    EXPECT_EQ(r.dlg.S[5], U'与');
+    EXPECT_EQ(r.dlg.S[5], "与");
     EXPECT_EQ(r.fake.Control(IDC_NEXT_LIST).cells.size(), 2u);
     std::vector<std::string> row;
     for (const auto& e : OfKind(r.fake.Events(), "textout"))
@@ -172,7 +172,7 @@ TEST(MatchDialog, ChineseCharactersStandWholeInTheirCells) {
 TEST(MatchDialog, AStringHoldsAtMostItsRoom) {
     const SString s = MakeSString(std::string(30, 'z'));
     EXPECT_EQ(Len(s), MAXSTRLEN);
-    EXPECT_EQ(s[MAXSTRLEN], U'z');
+    EXPECT_EQ(s[MAXSTRLEN], "z");
 }
 
 // The buttons through runs: BeginRun from the worker, EndRun gating the KMP buttons.

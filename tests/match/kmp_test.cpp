@@ -44,8 +44,7 @@ TEST_P(MatchKmp, StepsRowsSlidesAndResult) {
         if (!steps.empty()) {
             EXPECT_EQ(Steps(events), steps);
         }
-        const int result =
-            c.pos < 1 ? 0 : ReferenceIndex(demo::DecodeUtf8(c.s), demo::DecodeUtf8(c.t), c.pos);
+        const int result = c.pos < 1 ? 0 : ReferenceIndex(Characters(c.s), Characters(c.t), c.pos);
         EXPECT_EQ(r.fake.MessageBoxes(), std::vector<std::string>{c.pos < 1 ? kBadPos
                                                                   : result  ? FoundMessage(result)
                                                                             : kNotFound});

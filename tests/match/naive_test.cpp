@@ -36,8 +36,8 @@ TEST_P(MatchNaive, StepsSlidesLabelsAndResult) {
     if (!c.steps.empty()) {
         EXPECT_EQ(Steps(events), c.steps);
     }
-    const int result = ReferenceIndex(demo::DecodeUtf8(c.s), demo::DecodeUtf8(c.t), c.pos);
-    const bool badPos = c.pos < 1 || c.pos > static_cast<int>(demo::DecodeUtf8(c.s).size());
+    const int result = ReferenceIndex(Characters(c.s), Characters(c.t), c.pos);
+    const bool badPos = c.pos < 1 || c.pos > static_cast<int>(Characters(c.s).size());
     EXPECT_EQ(r.fake.MessageBoxes(), std::vector<std::string>{badPos   ? kBadPos
                                                               : result ? FoundMessage(result)
                                                                        : kNotFound});
@@ -104,7 +104,7 @@ TEST(MatchNaiveRun, ChineseCharactersAreComparedWhole) {
     // as a piece of a character.
     for (const auto& e : OfKind(r.fake.Events(), "textout")) {
         const std::string text = e.GetStr("text");
-        EXPECT_TRUE(demo::DecodeUtf8(text).size() == 1 || text.find('=') != std::string::npos)
+        EXPECT_TRUE(Characters(text).size() == 1 || text.find('=') != std::string::npos)
             << "a drawn piece is one whole character or a label: " << text;
     }
 }

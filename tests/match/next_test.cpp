@@ -61,8 +61,8 @@ TEST_P(MatchNext, ValuesStepsAndErasedDrawing) {
         const auto events = r.RunToEnd(improved ? IDC_GET_NEXTVAL : IDC_GET_NEXT);
         const std::vector<int>& given = improved ? c.nextval : c.next;
         const std::vector<int> expected =
-            given.empty() ? ReferenceNext(demo::DecodeUtf8(c.t), improved) : given;
-        EXPECT_EQ(ReferenceNext(demo::DecodeUtf8(c.t), improved), expected) << "the case itself";
+            given.empty() ? ReferenceNext(Characters(c.t), improved) : given;
+        EXPECT_EQ(ReferenceNext(Characters(c.t), improved), expected) << "the case itself";
 
         const int list = improved ? IDC_NEXTVAL_LIST : IDC_NEXT_LIST;
         EXPECT_EQ(r.Values(list), Texts(expected));
@@ -129,8 +129,8 @@ TEST(MatchNextRun, TheLongestPatternGetsItsValues) {
     // Sanitized builds take several times as long.
     r.RunToEnd(IDC_GET_NEXT, 100000);
     r.RunToEnd(IDC_GET_NEXTVAL, 100000);
-    EXPECT_EQ(r.Values(IDC_NEXT_LIST), Texts(ReferenceNext(demo::DecodeUtf8(t), false)));
-    EXPECT_EQ(r.Values(IDC_NEXTVAL_LIST), Texts(ReferenceNext(demo::DecodeUtf8(t), true)));
+    EXPECT_EQ(r.Values(IDC_NEXT_LIST), Texts(ReferenceNext(Characters(t), false)));
+    EXPECT_EQ(r.Values(IDC_NEXTVAL_LIST), Texts(ReferenceNext(Characters(t), true)));
     r.RunToEnd(IDC_KMP_NEXTVAL);
     EXPECT_EQ(r.fake.MessageBoxes(), std::vector<std::string>{FoundMessage(1)});
 }

@@ -80,4 +80,12 @@ TEST(MatchTrace, FramesAndRefusedInput) {
                                         R"({"ev":"exit","code":0})"}));
 }
 
+TEST(MatchTrace, ALetterWithItsAccentIsOneCharacter) {
+    // é typed as e and the combining acute: S holds two of them and x, T one and x.
+    const Output out = Trace("--S 'e\u0301e\u0301x' --T 'e\u0301x' --pos 1 --run naive");
+    ASSERT_EQ(out.status, 0);
+    EXPECT_EQ(Count(out.lines, R"({"ev":"msgbox","text":"返回i-T[0]=2。)"), 1u);
+    EXPECT_EQ(Count(out.lines, R"("nextColours":[-1,-1])"), 1u) << "the pattern has two cells";
+}
+
 }  // namespace

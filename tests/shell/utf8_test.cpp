@@ -64,5 +64,36 @@ TEST(Utf8, DecodingGoesOnAfterEachUndecodableByte) {
     EXPECT_EQ(EncodeUtf8(0x110000), "\xEF\xBF\xBD");
 }
 
+TEST(Utf8, ACharacterIsItsCodePointWithTheMarksThatJoinIt) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::string text;
+        V characters;
+    } cases[] = {
+        {"ascii", "ab", {"a", "b"}},
+        {"chinese", "数据", {"数", "据"}},
+        {"precomposed", "\u00E9x", {"\u00E9", "x"}},
+        {"decomposed", "e\u0301x", {"e\u0301", "x"}},
+        {"twoMarks", "a\u0323\u0302b", {"a\u0323\u0302", "b"}},
+        {"eachBlockOfMarks",
+         "a\u1AB0b\u1DC0c\u20D0d\uFE20",
+         {"a\u1AB0", "b\u1DC0", "c\u20D0", "d\uFE20"}},
+        {"variationSelector", "\u2764\uFE0F!", {"\u2764\uFE0F", "!"}},
+        {"joinedEmoji", "\U0001F469\u200D\U0001F4BBz", {"\U0001F469\u200D\U0001F4BB", "z"}},
+        {"markFirst", "\u0301a", {"\u0301", "a"}},
+        {"markAfterAStrayByte", "\xFF\u0301", {"\uFFFD\u0301"}},
+        {"lastMarksOnly", "\u036F\u0370", {"\u036F", "\u0370"}},
+        {"empty", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextCharacters(c.text), c.characters);
+    }
+    EXPECT_FALSE(JoinsPrevious(U'\u02FF'));
+    EXPECT_FALSE(JoinsPrevious(U'\u200C')) << "the zero-width non-joiner";
+    EXPECT_FALSE(JoinsPrevious(U'\uFE10'));
+}
+
 }  // namespace
 }  // namespace demo
