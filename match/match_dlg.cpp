@@ -25,6 +25,28 @@ SString MakeSString(const std::string& text) {
     return s;
 }
 
+// Cell p spans CellX(p) to CellX(p) + 40, and what is drawn in a column (a character, the
+// label "i=13" over it, "j=5" under it, a value of next) fits in its cell: the cells that lie
+// wholly inside the area are the first (areaWidth - CellX(1)) / 40. The main string needs one
+// column more than its characters: a run that goes through S ends with i = |S| + 1, and its
+// label stands over that column, showing why the loop ended. The pattern needs its own
+// columns only: where it slides, the characters that are compared stand under S's (or, in
+// next and nextval, under the prefix row of T itself), and what hangs past their end is
+// compared with nothing, so a sliding pattern asks for no more room than one at rest.
+namespace {
+int CellsInArea(int areaWidth) {
+    return std::max(0, (areaWidth - CellX(1)) / 40);
+}
+}  // namespace
+
+int MainStringLimit(int areaWidth) {
+    return std::clamp(CellsInArea(areaWidth) - 1, 0, MAXSTRLEN);
+}
+
+int PatternLimit(int areaWidth) {
+    return std::clamp(CellsInArea(areaWidth), 0, MAXSTRLEN);
+}
+
 // ----- resources --------------------------------------------------------------------------
 
 demo::DialogTemplate MainDialogTemplate() {
@@ -114,14 +136,24 @@ bool CMatchInputDlg::DoModal() {
         }
         const std::optional<int> start = demo::FieldInt(data, IDC_START_POS);
         if (!start) return false;  // the platform accepts integers only
-        // The strings have room for MAXSTRLEN characters: longer input is typed again.
+        // The strings have room for MAXSTRLEN characters, and a narrow screen's drawing area
+        // for fewer: longer input is typed again.
+        const int areaWidth = owner_.Geo().AreaWidth;
         const size_t mainLength = Characters(mainText).size();
         const size_t patternLength = Characters(patternText).size();
-        if (mainLength > MAXSTRLEN || patternLength > MAXSTRLEN) {
-            const bool mainTooLong = mainLength > MAXSTRLEN;
-            owner_.MessageBox(Format("%s最多只能有%d个字符（输入了%zu个），请重新输入。",
-                                     mainTooLong ? "主串" : "模式串", MAXSTRLEN,
-                                     mainTooLong ? mainLength : patternLength));
+        const int mainLimit = MainStringLimit(areaWidth), patternLimit = PatternLimit(areaWidth);
+        const bool mainTooLong = mainLength > static_cast<size_t>(mainLimit);
+        if (mainTooLong || patternLength > static_cast<size_t>(patternLimit)) {
+            const char* name = mainTooLong ? "主串" : "模式串";
+            const int limit = mainTooLong ? mainLimit : patternLimit;
+            const size_t length = mainTooLong ? mainLength : patternLength;
+            owner_.MessageBox(
+                limit == MAXSTRLEN
+                    ? Format("%s最多只能有%d个字符（输入了%zu个），请重新输入。", name, limit,
+                             length)
+                    : Format("%s过长，无法在绘图区中显示！此屏幕上最多%d个字符（输入了%zu个），"
+                             "请重新输入。",
+                             name, limit, length));
             if (owner_.Closing()) return false;
             continue;
         }

@@ -65,6 +65,11 @@ constexpr int CellX(int p) {
     return 110 + (p - 1) * 40;
 }
 
+// The longest main string and pattern whose runs draw all a student follows inside a drawing
+// area `areaWidth` wide (at most MAXSTRLEN).
+int MainStringLimit(int areaWidth);
+int PatternLimit(int areaWidth);
+
 demo::DialogTemplate MainDialogTemplate();
 demo::ShellConfig MatchConfig();
 
@@ -75,8 +80,9 @@ class CMatchInputDlg {
   public:
     explicit CMatchInputDlg(CMatchDlg& owner) : owner_(owner) {}
     static demo::DialogTemplate Template();
-    // True when confirmed with OK. A string longer than MAXSTRLEN characters is refused with
-    // a message and the dialog opens again with the texts as typed.
+    // True when confirmed with OK. A string longer than MAXSTRLEN characters, or than the
+    // drawing area holds on this screen, is refused with a message and the dialog opens again
+    // with the texts as typed.
     bool DoModal();
     std::string m_strMain = "aaabaaaab";
     std::string m_strPattern = "aaaab";

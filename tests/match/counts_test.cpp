@@ -84,7 +84,7 @@ class MatchCounts : public ::testing::TestWithParam<Case> {};
 TEST_P(MatchCounts, EveryRunCountsTheComparisonsOfItsListing) {
     const Case& c = GetParam();
     const Text s = Characters(c.s), t = Characters(c.t);
-    Rig r(c.s, c.t, c.pos);
+    Rig r(c.s, c.t, c.pos, kWideClient);
     r.RunToEnd(IDC_NAIVE);
     EXPECT_EQ(r.dlg.Counts().comparisons, NaiveComparisons(s, t, c.pos)) << "naive";
     for (bool improved : {false, true}) {

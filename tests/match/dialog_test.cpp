@@ -93,7 +93,7 @@ TEST(MatchDialog, ListHeightFollowsThePatternLength) {
     } cases[] = {{"a", 51}, {"aaaab", 119}, {std::string(24, 'x'), 443}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
-        Rig r(std::string(24, 'x'), c.pattern, 1);
+        Rig r(std::string(24, 'x'), c.pattern, 1, kWideClient);
         EXPECT_EQ(r.dlg.FontH, 16);
         EXPECT_EQ(r.dlg.ListH, c.listH);
         const demo::FakeControl next = r.fake.Control(IDC_NEXT_LIST);
@@ -147,7 +147,7 @@ TEST(MatchDialog, TooLongOrNonIntegerInputIsRefusedAndAskedAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The user then types 24 Chinese characters: 72 bytes, but 24 characters.
-        Rig r({c.refused, Answer("aaabaaaab", chinese24, "-2")});
+        Rig r({c.refused, Answer("aaabaaaab", chinese24, "-2")}, kWideClient);
         EXPECT_EQ(r.fake.MessageBoxes(), std::vector<std::string>{c.message});
         EXPECT_FALSE(r.fake.Closed());
         EXPECT_EQ(Len(r.dlg.T), 24);

@@ -23,6 +23,10 @@ inline demo::DialogData Answer(const std::string& s, const std::string& t, const
     return demo::DialogData{-1, {{IDC_MAIN_TEXT, s}, {IDC_PATTERN_TEXT, t}, {IDC_START_POS, pos}}};
 }
 
+// A client whose drawing area (1140 pixels) holds strings of MAXSTRLEN characters; the default
+// 1024 x 700 holds a main string of 11 and a pattern of 12.
+constexpr demo::Size kWideClient{1900, 700};
+
 // The dialog after set-up, in the source folder so that text/ holds the listings.
 struct Rig {
     demo::FakePlatform fake;
