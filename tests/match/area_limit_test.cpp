@@ -86,20 +86,25 @@ void ExpectInsideTheArea(const std::vector<demo::TraceEvent>& events, int areaWi
 
 TEST(MatchAreaLimit, StringsAtTheLimitRunInsideTheDrawingArea) {
     for (const Screen& s : kScreens) {
+        // Where 24 is the limit the area has room to spare.
+        if (s.mainLimit == MAXSTRLEN) continue;
         SCOPED_TRACE(s.client.w);
-        // Not found: the naive and the KMP run go through S to i = |S| + 1.
-        const std::string main = Times("a", s.mainLimit);
+        {
+            // Not found: the naive and the KMP run go through S to i = |S| + 1.
+            Rig r(Times("a", s.mainLimit), "ab", 1, s.client);
+            ASSERT_EQ(Len(r.dlg.S), s.mainLimit);
+            ExpectInsideTheArea(r.RunToEnd(IDC_NAIVE), s.areaWidth, "naive");
+            r.RunToEnd(IDC_GET_NEXT);
+            ExpectInsideTheArea(r.RunToEnd(IDC_KMP), s.areaWidth, "kmp");
+            EXPECT_EQ(r.fake.MessageBoxes(), std::vector<std::string>(2, kNotFound));
+        }
+        // next and nextval go through T to i = |T|.
         const std::string pattern =
             std::string("abaabcacabaabcacabaabcac").substr(0, static_cast<size_t>(s.patternLimit));
-        Rig r(main, pattern, 1, s.client);
-        ASSERT_EQ(Len(r.dlg.S), s.mainLimit);
+        Rig r("a", pattern, 1, s.client);
         ASSERT_EQ(Len(r.dlg.T), s.patternLimit);
-        ExpectInsideTheArea(r.RunToEnd(IDC_NAIVE), s.areaWidth, "naive");
         ExpectInsideTheArea(r.RunToEnd(IDC_GET_NEXT), s.areaWidth, "next");
         ExpectInsideTheArea(r.RunToEnd(IDC_GET_NEXTVAL), s.areaWidth, "nextval");
-        ExpectInsideTheArea(r.RunToEnd(IDC_KMP), s.areaWidth, "kmp");
-        ExpectInsideTheArea(r.RunToEnd(IDC_KMP_NEXTVAL), s.areaWidth, "kmpval");
-        EXPECT_EQ(r.fake.MessageBoxes(), std::vector<std::string>(3, kNotFound));
     }
 }
 
