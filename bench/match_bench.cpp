@@ -72,15 +72,15 @@ void AnswerMessage(std::string* text) {
     });
 }
 
-// One frame of SlidePattern with the longest pattern: erased at x, drawn at x + 1, as the
-// worker draws it; then the GUI thread handles the update that asked for and paints. The
-// time is the frame's drawing plus the paint, not the hand-over to the GUI thread, which the
-// worker never waits for.
+// One frame of SlidePattern with the longest pattern a 1024-pixel-wide screen takes (12
+// characters): erased at x, drawn at x + 1, as the worker draws it; then the GUI thread
+// handles the update that asked for and paints. The time is the frame's drawing plus the
+// paint, not the hand-over to the GUI thread, which the worker never waits for.
 void BM_MatchSlideFrameQt(benchmark::State& state) {
-    static QtMatch* m = OpenMatch("abcdefghijklmnopqrstuvwx", "abcdefghijklmnopqrstuvwx");
+    static QtMatch* m = OpenMatch("abcdefghijk", "abcdefghijkl");
     CMatchDlg& dlg = *m->dlg;
-    if (match::Len(dlg.T) != 24 || !m->platform.MainWindow()->isVisible()) {
-        state.SkipWithError("Match did not open with a pattern of 24 characters");
+    if (match::Len(dlg.T) != 12 || !m->platform.MainWindow()->isVisible()) {
+        state.SkipWithError("Match did not open with a pattern of 12 characters");
         return;
     }
     // A filter must live on the thread of the widget it watches.
@@ -262,9 +262,10 @@ BENCHMARK(BM_MatchNaiveStepBackFromLastQt)
     ->ReportAggregatesOnly(true);
 
 void BM_MatchLongestNaiveStepBackFromLastQt(benchmark::State& state) {
-    const std::string s = std::string(23, 'a') + "b", t = std::string(11, 'a') + "b";
+    // The longest main string a 1024-pixel-wide screen takes, the pattern found at its end.
+    const std::string s = std::string(10, 'a') + "b", t = std::string(5, 'a') + "b";
     static QtMatch* m = OpenMatch(s, t);
-    StepBacksOfNaive(state, m, t, "返回i-T[0]=13。模式串在主串的第13个字符处与主串匹配。");
+    StepBacksOfNaive(state, m, t, "返回i-T[0]=6。模式串在主串的第6个字符处与主串匹配。");
 }
 BENCHMARK(BM_MatchLongestNaiveStepBackFromLastQt)
     ->Unit(benchmark::kMillisecond)

@@ -4,19 +4,21 @@
 
 #include "match/match_dlg.h"
 #include "shell/format.h"
+#include "shell/steps.h"
 
 namespace match {
 
 int IndexKMPRun(CMatchDlg& dlg, const SString& S, const SString& T, int pos,
                 const std::array<int, MAXSTRLEN + 1>& F, bool isNext) {
+    demo::Steps s(dlg);
     demo::CColorListCtrl& list = isNext ? dlg.NextList : dlg.NextvalList;
-    dlg.WaitStep();
+    s.Wait();
     if (pos < 1) {
         // The first comparison would read S before its first character.
         dlg.MessageBox("pos的范围不合适，返回0。");
         return 0;
     }
-    dlg.SelectListingLine(3);
+    s.Line(3);
     int i = pos, j = 1;
     IJLabels labels(dlg, 150);
     labels.On(i, j);
@@ -24,22 +26,22 @@ int IndexKMPRun(CMatchDlg& dlg, const SString& S, const SString& T, int pos,
     // has left the window, which looks the same.
     int k = std::min(i, dlg.OffClientCell());
     dlg.SlidePattern(CellX(1), 150, 1, k);
-    dlg.WaitStep();
+    s.Wait();
     for (;;) {
-        dlg.SelectListingLine(4);
-        dlg.WaitStep();
+        s.Line(4);
+        s.Wait();
         if (i > Len(S) || j > Len(T)) break;
-        dlg.SelectListingLine(5);
-        dlg.WaitStep();
-        if (j == 0 || S[static_cast<size_t>(i)] == T[static_cast<size_t>(j)]) {
-            dlg.SelectListingLine(6);
+        s.Line(5);
+        s.Wait();
+        if (j == 0 || s.Equal(S[static_cast<size_t>(i)], T[static_cast<size_t>(j)])) {
+            s.Line(6);
             labels.Off();
             ++i;
             ++j;
             labels.On(i, j);
-            dlg.WaitStep();
+            s.Wait();
         } else {
-            dlg.SelectListingLine(8);
+            s.Line(8);
             labels.Off();
             const int j0 = j;
             j = F[static_cast<size_t>(j0)];
@@ -47,7 +49,7 @@ int IndexKMPRun(CMatchDlg& dlg, const SString& S, const SString& T, int pos,
             labels.On(i, j);
             dlg.SlidePattern(CellX(1), 150, k, i - j + 1);
             k = i - j + 1;
-            dlg.WaitStep();
+            s.Wait();
             list.SetRowColor(j0 - 1, kBlack);
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/format.h"
+#include "shell/utf8.h"
 
 namespace match {
 
@@ -11,74 +12,39 @@ using demo::Format;
 
 // ----- characters -------------------------------------------------------------------------
 
-std::u32string Characters(const std::string& utf8) {
-    std::u32string out;
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(utf8[k]); };
-    for (size_t i = 0; i < utf8.size();) {
-        const unsigned char c = byte(i);
-        int len = 0;
-        char32_t cp = 0;
-        if (c < 0x80) {
-            len = 1;
-            cp = c;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-        }
-        bool ok = len > 0 && i + static_cast<size_t>(len) <= utf8.size();
-        for (int k = 1; ok && k < len; ++k) {
-            const unsigned char d = byte(i + static_cast<size_t>(k));
-            ok = (d & 0xC0) == 0x80;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are no characters either.
-        if (ok && ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-                   (cp >= 0xD800 && cp <= 0xDFFF)))
-            ok = false;
-        if (!ok) {
-            out += U'\uFFFD';
-            ++i;
-            continue;
-        }
-        out += cp;
-        i += static_cast<size_t>(len);
-    }
-    return out;
-}
-
-std::string Utf8(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
+std::vector<Character> Characters(const std::string& utf8) {
+    return demo::TextCharacters(utf8);
 }
 
 SString MakeSString(const std::string& text) {
-    SString s{};
-    const std::u32string chars = Characters(text);
-    const size_t n = std::min<size_t>(chars.size(), MAXSTRLEN);
-    s[0] = static_cast<char32_t>(n);
-    for (size_t k = 0; k < n; ++k) s[k + 1] = chars[k];
+    SString s;
+    const std::vector<Character> chars = Characters(text);
+    s.length = static_cast<int>(std::min<size_t>(chars.size(), MAXSTRLEN));
+    for (int k = 0; k < s.length; ++k)
+        s[static_cast<size_t>(k) + 1] = chars[static_cast<size_t>(k)];
     return s;
+}
+
+// Cell p spans CellX(p) to CellX(p) + 40, and what is drawn in a column (a character, the
+// label "i=13" over it, "j=5" under it, a value of next) fits in its cell: the cells that lie
+// wholly inside the area are the first (areaWidth - CellX(1)) / 40. The main string needs one
+// column more than its characters: a run that goes through S ends with i = |S| + 1, and its
+// label stands over that column, showing why the loop ended. The pattern needs its own
+// columns only: where it slides, the characters that are compared stand under S's (or, in
+// next and nextval, under the prefix row of T itself), and what hangs past their end is
+// compared with nothing, so a sliding pattern asks for no more room than one at rest.
+namespace {
+int CellsInArea(int areaWidth) {
+    return std::max(0, (areaWidth - CellX(1)) / 40);
+}
+}  // namespace
+
+int MainStringLimit(int areaWidth) {
+    return std::clamp(CellsInArea(areaWidth) - 1, 0, MAXSTRLEN);
+}
+
+int PatternLimit(int areaWidth) {
+    return std::clamp(CellsInArea(areaWidth), 0, MAXSTRLEN);
 }
 
 // ----- resources --------------------------------------------------------------------------
@@ -170,14 +136,24 @@ bool CMatchInputDlg::DoModal() {
         }
         const std::optional<int> start = demo::FieldInt(data, IDC_START_POS);
         if (!start) return false;  // the platform accepts integers only
-        // The strings have room for MAXSTRLEN characters: longer input is typed again.
+        // The strings have room for MAXSTRLEN characters, and a narrow screen's drawing area
+        // for fewer: longer input is typed again.
+        const int areaWidth = owner_.Geo().AreaWidth;
         const size_t mainLength = Characters(mainText).size();
         const size_t patternLength = Characters(patternText).size();
-        if (mainLength > MAXSTRLEN || patternLength > MAXSTRLEN) {
-            const bool mainTooLong = mainLength > MAXSTRLEN;
-            owner_.MessageBox(Format("%s最多只能有%d个字符（输入了%zu个），请重新输入。",
-                                     mainTooLong ? "主串" : "模式串", MAXSTRLEN,
-                                     mainTooLong ? mainLength : patternLength));
+        const int mainLimit = MainStringLimit(areaWidth), patternLimit = PatternLimit(areaWidth);
+        const bool mainTooLong = mainLength > static_cast<size_t>(mainLimit);
+        if (mainTooLong || patternLength > static_cast<size_t>(patternLimit)) {
+            const char* name = mainTooLong ? "主串" : "模式串";
+            const int limit = mainTooLong ? mainLimit : patternLimit;
+            const size_t length = mainTooLong ? mainLength : patternLength;
+            owner_.MessageBox(
+                limit == MAXSTRLEN
+                    ? Format("%s最多只能有%d个字符（输入了%zu个），请重新输入。", name, limit,
+                             length)
+                    : Format("%s过长，无法在绘图区中显示！此屏幕上最多%d个字符（输入了%zu个），"
+                             "请重新输入。",
+                             name, limit, length));
             if (owner_.Closing()) return false;
             continue;
         }
@@ -308,6 +284,7 @@ void CMatchDlg::OnProgramCommand(int id) {
 }
 
 void CMatchDlg::StartWorker(const char* listing, std::function<void()> animate) {
+    runStart_ = {next, nextval, WorkRow};
     StartRun([this, listing, animate = std::move(animate)] {
         LoadListing(listing);
         BeginRun();
@@ -325,11 +302,7 @@ void CMatchDlg::OnGetNext() {
     if (RunExists() || Closing()) return;
     PrepareNextDrawing(true);
     for (int row = 0; row < Len(T); ++row) NextList.SetItemText(row, 1, "");
-    // Each pass of the run (again after a step back) starts from the values and the row as
-    // the run began: a pass that went further has written entries this one has not reached.
-    StartWorker("/getnext", [this, start = next, row = WorkRow] {
-        next = start;
-        WorkRow = row;
+    StartWorker("/getnext", [this] {
         GetNextRun(*this, T, next);
         NextDone = true;
     });
@@ -339,9 +312,7 @@ void CMatchDlg::OnGetNextval() {
     if (RunExists() || Closing()) return;
     PrepareNextDrawing(false);
     for (int row = 0; row < Len(T); ++row) NextvalList.SetItemText(row, 1, "");
-    StartWorker("/getnextval", [this, start = nextval, row = WorkRow] {
-        nextval = start;
-        WorkRow = row;
+    StartWorker("/getnextval", [this] {
         GetNextvalRun(*this, T, nextval);
         NextvalDone = true;
     });
@@ -355,6 +326,12 @@ void CMatchDlg::OnKmpMatch() {
 void CMatchDlg::OnKmpNextvalMatch() {
     if (RunExists() || Closing() || !NextvalDone) return;
     StartWorker("/IndexKMP", [this] { IndexKMPRun(*this, S, T, pos, nextval, false); });
+}
+
+void CMatchDlg::ResetRunState(bool /*replay*/) {
+    next = runStart_.next;
+    nextval = runStart_.nextval;
+    WorkRow = runStart_.workRow;
 }
 
 void CMatchDlg::BeginRun() {
@@ -390,17 +367,15 @@ void CMatchDlg::DrawTextAt(int x, int y, const std::string& text, int colour, in
     DrawText(x, y, text, colour, Plain(align));
 }
 
-void CMatchDlg::DrawCharAt(int x, int y, char32_t c, int colour) {
+void CMatchDlg::DrawCharAt(int x, int y, const Character& s, int colour) {
     if (Halted()) return;
-    const std::string s = Utf8(c);
     Trace(demo::TraceEvent("char").Int("x", x).Int("y", y).Str("text", s).Int("colour", colour));
     Scope scope;
     DrawText(x, y, s, colour, Plain(0));
 }
 
-void CMatchDlg::DrawCharCell(int x, int y, char32_t c, int textColour, int backColour) {
+void CMatchDlg::DrawCharCell(int x, int y, const Character& s, int textColour, int backColour) {
     if (Halted()) return;
-    const std::string s = Utf8(c);
     Trace(demo::TraceEvent("charcell")
               .Int("x", x)
               .Int("y", y)
@@ -420,7 +395,7 @@ void CMatchDlg::DrawStringAt(int x, int y, const std::string& text, int colour) 
     // The characters of a slide's frame go to the canvas in one go.
     std::vector<std::pair<demo::Point, std::string>> cells;
     int m = 0;
-    for (char32_t c : Characters(text)) cells.push_back({{x + 40 * m++, y}, Utf8(c)});
+    for (const Character& c : Characters(text)) cells.push_back({{x + 40 * m++, y}, c});
     DrawTexts(cells, colour, Plain(0));
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "shell/demo_shell.h"
 
@@ -37,16 +38,25 @@ enum : int { kBlack = 0, kRed = 1, kFace = 2 };
 
 constexpr int MAXSTRLEN = 24;
 
-// The course's fixed-length string: element 0 holds the length, elements 1..length the
-// characters. A character is one Unicode code point, so a Chinese character takes one cell.
-using SString = std::array<char32_t, MAXSTRLEN + 1>;
+// A character as a reader sees it, as UTF-8: a Chinese character, a letter, or a letter with
+// the accents that combine with it ("e" + U+0301 is one "é"). Each takes one cell and is
+// compared whole.
+using Character = std::string;
+// The characters of UTF-8 text; a byte that does not decode stands as U+FFFD.
+std::vector<Character> Characters(const std::string& utf8);
+
+// The course's fixed-length string: cells 1..length hold the characters. A character is more
+// than one code point at times, so the length stands beside the cells rather than in cell 0.
+struct SString {
+    int length = 0;
+    std::array<Character, MAXSTRLEN + 1> cells{};
+    Character& operator[](size_t k) { return cells[k]; }
+    const Character& operator[](size_t k) const { return cells[k]; }
+};
 inline int Len(const SString& s) {
-    return static_cast<int>(s[0]);
+    return s.length;
 }
 
-// The code points of UTF-8 text; a byte that does not decode stands as U+FFFD.
-std::u32string Characters(const std::string& utf8);
-std::string Utf8(char32_t c);
 // `text` as an SString (at most MAXSTRLEN characters are taken).
 SString MakeSString(const std::string& text);
 
@@ -54,6 +64,11 @@ SString MakeSString(const std::string& text);
 constexpr int CellX(int p) {
     return 110 + (p - 1) * 40;
 }
+
+// The longest main string and pattern whose runs draw all a student follows inside a drawing
+// area `areaWidth` wide (at most MAXSTRLEN).
+int MainStringLimit(int areaWidth);
+int PatternLimit(int areaWidth);
 
 demo::DialogTemplate MainDialogTemplate();
 demo::ShellConfig MatchConfig();
@@ -65,8 +80,9 @@ class CMatchInputDlg {
   public:
     explicit CMatchInputDlg(CMatchDlg& owner) : owner_(owner) {}
     static demo::DialogTemplate Template();
-    // True when confirmed with OK. A string longer than MAXSTRLEN characters is refused with
-    // a message and the dialog opens again with the texts as typed.
+    // True when confirmed with OK. A string longer than MAXSTRLEN characters, or than the
+    // drawing area holds on this screen, is refused with a message and the dialog opens again
+    // with the texts as typed.
     bool DoModal();
     std::string m_strMain = "aaabaaaab";
     std::string m_strPattern = "aaaab";
@@ -99,8 +115,8 @@ class CMatchDlg : public demo::DemoShell {
     // --- drawing -----------------------------------------------------------------------------
     // align: 0 left, 1 centre, 2 right.
     void DrawTextAt(int x, int y, const std::string& text, int colour, int align);
-    void DrawCharAt(int x, int y, char32_t c, int colour);
-    void DrawCharCell(int x, int y, char32_t c, int textColour, int backColour);
+    void DrawCharAt(int x, int y, const Character& c, int colour);
+    void DrawCharCell(int x, int y, const Character& c, int textColour, int backColour);
     // One character per 40-pixel cell from x.
     void DrawStringAt(int x, int y, const std::string& text, int colour);
     void DrawVarLabel(int x, int y, int colour, char name, int value);
@@ -141,11 +157,20 @@ class CMatchDlg : public demo::DemoShell {
     // The banner, centred under the button row.
     void PaintOver(const demo::Rect& area) override;
     std::vector<std::pair<demo::TextFont, std::string>> StartTexts() const override;
+    // next, nextval and WorkRow as they stood when the run began: a pass after a step back
+    // has not reached entries an earlier pass had written.
+    void ResetRunState(bool replay) override;
 
   private:
     void SetUpLists();
     // Starts the worker: its listing, BeginRun, the animation, EndRun.
     void StartWorker(const char* listing, std::function<void()> animate);
+
+    // What a run changes, as the run began; set on the GUI thread when it is started.
+    struct RunStart {
+        std::array<int, MAXSTRLEN + 1> next{}, nextval{};
+        SString workRow{};
+    } runStart_;
 };
 
 // The animations, each run on the program-wide strings; the matching ones return their

@@ -1,6 +1,7 @@
 // The next and nextval animations: T is matched against itself, the main-string row showing
 // T's prefix found so far, the pattern sliding under it and each value as it is found.
 #include "match/match_dlg.h"
+#include "shell/steps.h"
 
 namespace match {
 
@@ -8,16 +9,18 @@ namespace {
 
 constexpr int kRowY = 370;      // the main-string row
 constexpr int kPatternY = 470;  // the pattern row; labels and values are placed from it
+// What the main-string row shows where T's prefix is not yet known.
+const Character kUnknown = "X";
 
 }  // namespace
 
 void CMatchDlg::PrepareNextDrawing(bool forNext) {
     DrawTextAt(30, kRowY, "主串：", kBlack, 0);
     DrawTextAt(30, kPatternY, "模式串：", kBlack, 0);
-    WorkRow[0] = T[0];
+    WorkRow.length = T.length;
     for (int m = 1; m <= Len(T); ++m) {
-        WorkRow[static_cast<size_t>(m)] = U'X';
-        DrawCharAt(CellX(m), kRowY, U'X', kBlack);
+        WorkRow[static_cast<size_t>(m)] = kUnknown;
+        DrawCharAt(CellX(m), kRowY, kUnknown, kBlack);
         DrawCharAt(CellX(m), kPatternY, T[static_cast<size_t>(m)], kBlack);
     }
     DrawTextAt(30, 420, forNext ? "next[i]" : "nextval[i]", kBlack, 0);
@@ -27,7 +30,7 @@ namespace {
 
 std::string RowText(const SString& row) {
     std::string s;
-    for (int m = 1; m <= Len(row); ++m) s += Utf8(row[static_cast<size_t>(m)]);
+    for (int m = 1; m <= Len(row); ++m) s += row[static_cast<size_t>(m)];
     return s;
 }
 
@@ -35,9 +38,9 @@ std::string RowText(const SString& row) {
 
 void CMatchDlg::DrawPrefixRow(int n, int colourAtN, int colourElse) {
     if (Halted()) return;
-    WorkRow[0] = T[0];
+    WorkRow.length = T.length;
     for (int m = 1; m <= Len(T); ++m)
-        WorkRow[static_cast<size_t>(m)] = m < n ? T[static_cast<size_t>(m)] : U'X';
+        WorkRow[static_cast<size_t>(m)] = m < n ? T[static_cast<size_t>(m)] : kUnknown;
     Trace(demo::TraceEvent("prefixrow")
               .Int("n", n)
               .Int("colour", colourAtN)
@@ -51,9 +54,9 @@ void CMatchDlg::DrawPrefixRow(int n, int colourAtN, int colourElse) {
 
 void CMatchDlg::DrawPrefixRowCell(int n, int backAtN, int textAtN, int colourElse) {
     if (Halted()) return;
-    WorkRow[0] = T[0];
+    WorkRow.length = T.length;
     for (int m = 1; m <= Len(T); ++m)
-        WorkRow[static_cast<size_t>(m)] = m <= n ? T[static_cast<size_t>(m)] : U'X';
+        WorkRow[static_cast<size_t>(m)] = m <= n ? T[static_cast<size_t>(m)] : kUnknown;
     Trace(demo::TraceEvent("prefixcell")
               .Int("n", n)
               .Int("background", backAtN)
@@ -62,7 +65,7 @@ void CMatchDlg::DrawPrefixRowCell(int n, int backAtN, int textAtN, int colourEls
               .Str("text", RowText(WorkRow)));
     Scope scope;
     for (int m = 1; m <= Len(T); ++m) {
-        const char32_t c = WorkRow[static_cast<size_t>(m)];
+        const Character& c = WorkRow[static_cast<size_t>(m)];
         if (m == n) {
             DrawCharCell(CellX(m), kRowY, c, textAtN, backAtN);
         } else {
@@ -94,28 +97,29 @@ void EraseNextDrawing(CMatchDlg& dlg, IJLabels& labels, int k, bool forNext,
 }  // namespace
 
 void GetNextRun(CMatchDlg& dlg, const SString& T, std::array<int, MAXSTRLEN + 1>& next) {
+    demo::Steps s(dlg);
     IJLabels labels(dlg, kPatternY);
-    dlg.WaitStep();
-    dlg.SelectListingLine(2);
+    s.Wait();
+    s.Line(2);
     int i = 1, j = 0;
     dlg.DrawPrefixRow(1, kRed, kBlack);
     labels.On(i, j);
-    dlg.WaitStep();
+    s.Wait();
 
-    dlg.SelectListingLine(3);
+    s.Line(3);
     dlg.SlidePattern(CellX(1), kPatternY, 1, 2);
     int k = 2;  // where the drawn pattern stands
     next[1] = 0;
     dlg.ShowNextEntry(CellX(1), kPatternY, 1, next[1], true, kBlack);
-    dlg.WaitStep();
+    s.Wait();
     for (;;) {
-        dlg.SelectListingLine(4);
-        dlg.WaitStep();
+        s.Line(4);
+        s.Wait();
         if (i >= Len(T)) break;
-        dlg.SelectListingLine(5);
-        dlg.WaitStep();
-        if (j == 0 || T[static_cast<size_t>(i)] == T[static_cast<size_t>(j)]) {
-            dlg.SelectListingLine(7);
+        s.Line(5);
+        s.Wait();
+        if (j == 0 || s.Equal(T[static_cast<size_t>(i)], T[static_cast<size_t>(j)])) {
+            s.Line(7);
             labels.Off();
             dlg.DrawPrefixRow(i, kFace, kFace);
             ++i;
@@ -123,49 +127,50 @@ void GetNextRun(CMatchDlg& dlg, const SString& T, std::array<int, MAXSTRLEN + 1>
             labels.On(i, j);
             dlg.DrawPrefixRow(i, kRed, kBlack);
             dlg.SlidePattern(CellX(1), kPatternY, k, 1);
-            dlg.WaitStep();
+            s.Wait();
 
-            dlg.SelectListingLine(8);
+            s.Line(8);
             next[static_cast<size_t>(i)] = j;
             dlg.SlidePattern(CellX(1), kPatternY, 1, i - j + 1);
             k = i - j + 1;
             dlg.ShowNextEntry(CellX(1), kPatternY, i, j, true, kBlack);
-            dlg.WaitStep();
+            s.Wait();
         } else {
-            dlg.SelectListingLine(11);
+            s.Line(11);
             labels.JOff();
             j = next[static_cast<size_t>(j)];
             labels.JOn(j);
-            dlg.WaitStep();
+            s.Wait();
         }
     }
     EraseNextDrawing(dlg, labels, k, true, next, T);
 }
 
 void GetNextvalRun(CMatchDlg& dlg, const SString& T, std::array<int, MAXSTRLEN + 1>& nextval) {
+    demo::Steps s(dlg);
     IJLabels labels(dlg, kPatternY);
-    dlg.WaitStep();
-    dlg.SelectListingLine(2);
+    s.Wait();
+    s.Line(2);
     int i = 1, j = 0;
     dlg.DrawPrefixRow(1, kFace, kFace);
     dlg.DrawPrefixRowCell(1, kBlack, kFace, kBlack);
     labels.On(i, j);
-    dlg.WaitStep();
+    s.Wait();
 
-    dlg.SelectListingLine(3);
+    s.Line(3);
     nextval[1] = 0;
     dlg.SlidePattern(CellX(1), kPatternY, 1, 2);
     int k = 2;
     dlg.ShowNextEntry(CellX(1), kPatternY, 1, nextval[1], false, kBlack);
-    dlg.WaitStep();
+    s.Wait();
     for (;;) {
-        dlg.SelectListingLine(4);
-        dlg.WaitStep();
+        s.Line(4);
+        s.Wait();
         if (i >= Len(T)) break;
-        dlg.SelectListingLine(5);
-        dlg.WaitStep();
-        if (j == 0 || T[static_cast<size_t>(i)] == T[static_cast<size_t>(j)]) {
-            dlg.SelectListingLine(7);
+        s.Line(5);
+        s.Wait();
+        if (j == 0 || s.Equal(T[static_cast<size_t>(i)], T[static_cast<size_t>(j)])) {
+            s.Line(7);
             labels.Off();
             dlg.DrawPrefixRowCell(i, kFace, kFace, kFace);
             ++i;
@@ -173,16 +178,16 @@ void GetNextvalRun(CMatchDlg& dlg, const SString& T, std::array<int, MAXSTRLEN +
             labels.On(i, j);
             dlg.DrawPrefixRowCell(i, kBlack, kFace, kBlack);
             dlg.SlidePattern(CellX(1), kPatternY, k, 1);
-            dlg.WaitStep();
-            dlg.SelectListingLine(8);
-            dlg.WaitStep();
-            if (T[static_cast<size_t>(i)] != T[static_cast<size_t>(j)]) {
-                dlg.SelectListingLine(9);
+            s.Wait();
+            s.Line(8);
+            s.Wait();
+            if (s.NotEqual(T[static_cast<size_t>(i)], T[static_cast<size_t>(j)])) {
+                s.Line(9);
                 nextval[static_cast<size_t>(i)] = j;
                 dlg.SlidePattern(CellX(1), kPatternY, 1, i - j + 1);
                 k = i - j + 1;
             } else {
-                dlg.SelectListingLine(11);
+                s.Line(11);
                 const int v = nextval[static_cast<size_t>(j)];
                 nextval[static_cast<size_t>(i)] = v;
                 dlg.SlidePattern(CellX(1), kPatternY, 1, i - v + 1);
@@ -190,13 +195,13 @@ void GetNextvalRun(CMatchDlg& dlg, const SString& T, std::array<int, MAXSTRLEN +
             }
             dlg.ShowNextEntry(CellX(1), kPatternY, i, nextval[static_cast<size_t>(i)], false,
                               kBlack);
-            dlg.WaitStep();
+            s.Wait();
         } else {
-            dlg.SelectListingLine(14);
+            s.Line(14);
             labels.JOff();
             j = nextval[static_cast<size_t>(j)];
             labels.JOn(j);
-            dlg.WaitStep();
+            s.Wait();
         }
     }
     EraseNextDrawing(dlg, labels, k, false, nextval, T);

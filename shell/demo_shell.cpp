@@ -338,8 +338,8 @@ void DemoShell::OnStepKey(bool forward) {
 }
 
 bool DemoShell::NextStepUsable() {
-    return RunExists() && platform_.IsEnabled(config_.nextButton) &&
-           platform_.IsShown(config_.nextButton);
+    // Where 下一步 is enabled before a run (Match), the key and the entry press it as well.
+    return platform_.IsEnabled(config_.nextButton) && platform_.IsShown(config_.nextButton);
 }
 
 Rect DemoShell::PictureArea() const {

@@ -301,7 +301,7 @@ class DemoShell : public DialogHost {
     void BeginReplay();
     // A replay has reached its target: the window shows the picture again.
     void EndHold();
-    // 下一步 is there to be pressed: a run exists and the button is enabled and shown.
+    // 下一步 is there to be pressed: the button is enabled and shown.
     bool NextStepUsable();
 
     std::thread worker_;

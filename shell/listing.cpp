@@ -10,15 +10,6 @@
 namespace demo {
 namespace {
 
-// Length of the UTF-8 sequence starting with lead byte c, 0 if c is no lead byte.
-int Utf8Length(unsigned char c) {
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) return 2;
-    if (c >= 0xE0 && c <= 0xEF) return 3;
-    if (c >= 0xF0 && c <= 0xF4) return 4;
-    return 0;
-}
-
 // Length of the GB18030 character at s[i]: 2 or 4 bytes for a well-formed sequence, else 1
 // (a stray byte). No byte of a sequence can be a line end.
 size_t Gb18030Length(std::string_view s, size_t i) {
@@ -89,23 +80,6 @@ class Gb18030Decoder {
 };
 
 }  // namespace
-
-bool IsValidUtf8(std::string_view s) {
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const int len = Utf8Length(c);
-        if (len == 0 || i + static_cast<size_t>(len) > s.size()) return false;
-        for (int k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0xC0) != 0x80)
-                return false;
-        const auto c1 = static_cast<unsigned char>(len > 1 ? s[i + 1] : 0);
-        if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) ||
-            (c == 0xF4 && c1 >= 0x90))
-            return false;  // overlong, surrogate or out of range
-        i += static_cast<size_t>(len);
-    }
-    return true;
-}
 
 std::string Gb18030ToUtf8(std::string_view s) {
     return Gb18030Decoder().Decode(s);

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "shell/file_read.h"
+#include "shell/utf8.h"
 
 namespace demo {
 
-bool IsValidUtf8(std::string_view s);
 // Converts GB18030 (a superset of code page 936) to UTF-8; undecodable bytes become U+FFFD.
 std::string Gb18030ToUtf8(std::string_view s);
 

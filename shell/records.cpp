@@ -1,10 +1,12 @@
 #include "shell/records.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "shell/file_read.h"
 #include "shell/format.h"
 #include "shell/listing.h"
+#include "shell/utf8.h"
 
 namespace demo {
 namespace {
@@ -96,8 +98,8 @@ std::string ShownItem(std::string_view item, size_t chars) {
     size_t shown = 0, i = 0;
     while (i < head.size() && shown < chars) {
         const auto c = static_cast<unsigned char>(head[i]);
-        size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        if (i + len > head.size() || !IsValidUtf8(head.substr(i, len))) len = 1;
+        // A byte that begins no character is shown as one.
+        const size_t len = std::max<size_t>(Utf8SequenceAt(head, i), 1);
         if (len == 1 && (c < 0x20 || c >= 0x7F)) {
             out += '?';
         } else {

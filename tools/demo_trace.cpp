@@ -17,6 +17,7 @@
 #include "rindle/rindle_dlg.h"
 #include "shell/fake/fake_platform.h"
 #include "shell/file_read.h"
+#include "shell/utf8.h"
 
 namespace {
 
@@ -146,6 +147,16 @@ std::string JsonString(const std::string& text) {
     return json.substr(start, json.size() - start - 1);
 }
 
+// The offset of the first byte of `text` that begins no UTF-8 character; npos when none.
+size_t FirstUndecodable(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t len = demo::Utf8SequenceAt(text, i);
+        if (len == 0) return i;
+        i += len;
+    }
+    return std::string::npos;
+}
+
 // Match: dialog 127 answered with --S, --T and --pos, then one run's button. A KMP run first
 // has its array computed by the run that computes it, untraced.
 int RunMatch(const Args& a, demo::Size client) {
@@ -153,6 +164,18 @@ int RunMatch(const Args& a, demo::Size client) {
          run = a.opts.find("run");
     if (s == a.opts.end() || t == a.opts.end() || pos == a.opts.end() || run == a.opts.end())
         return Usage();
+    // The program reads its strings as UTF-8, where a byte that begins no character stands as
+    // U+FFFD, equal to every other such byte: a trace of them would show matches that the
+    // bytes typed do not make. A dialog fed by a keyboard never gets them.
+    for (const auto& [name, text] : {std::pair{"S", s->second}, std::pair{"T", t->second}}) {
+        if (const size_t at = FirstUndecodable(text); at != std::string::npos) {
+            std::fprintf(stderr,
+                         "demo-trace: --%s is not UTF-8: byte %zu (0x%02X) is no part of a whole "
+                         "character\n",
+                         name, at + 1, static_cast<unsigned>(static_cast<unsigned char>(text[at])));
+            return 2;
+        }
+    }
     const std::string which = run->second;
     if (which != "naive" && which != "next" && which != "nextval" && which != "kmp" &&
         which != "kmpval")

@@ -222,26 +222,47 @@ TEST_F(MatchGui, EscOnTheInputDialogEndsTheProgramWithCodeZero) {
     EXPECT_EQ(Platform().ExitCode(), 0);
 }
 
-TEST_F(MatchGui, ALongStringIsRefusedAndTheDialogOpensAgainAsTyped) {
-    const std::string tooLong(25, 'a');
-    std::string message, reopened;
+// On this 1024-pixel-wide screen the drawing area (614 pixels) holds a main string of 11
+// characters and a pattern of 12: a longer one is refused with that limit, and the dialog
+// opens again with what was typed.
+TEST_F(MatchGui, AStringLongerThanTheDrawingAreaHoldsIsRefusedAndTheDialogStaysAsTyped) {
+    const std::string main12(12, 'a'), pattern13 = "abcabcabcabca";
+    std::string mainMessage, patternMessage, reopenedMain, reopenedPattern;
     auto first =
-        ExpectInput([&](QDialog& d) { FillInput(&d, tooLong, "ab", "1"); }, QDialog::Accepted);
-    auto box = ExpectMatchBox(&message);
-    auto again = ExpectInput(
+        ExpectInput([&](QDialog& d) { FillInput(&d, main12, "ab", "1"); }, QDialog::Accepted);
+    auto mainBox = ExpectMatchBox(&mainMessage);
+    const auto text = [](QDialog& d, int id) {
+        auto* edit = d.findChild<QLineEdit*>(QString::number(id));
+        return edit ? edit->text().toStdString() : std::string("(no edit)");
+    };
+    auto second = ExpectInput(
         [&](QDialog& d) {
-            auto* edit = d.findChild<QLineEdit*>(QString::number(IDC_MAIN_TEXT));
-            if (edit) reopened = edit->text().toStdString();
+            reopenedMain = text(d, IDC_MAIN_TEXT);
+            FillInput(&d, "aaabaaaab", pattern13, "1");
+        },
+        QDialog::Accepted);
+    auto patternBox = ExpectMatchBox(&patternMessage);
+    auto third = ExpectInput(
+        [&](QDialog& d) {
+            reopenedPattern = text(d, IDC_PATTERN_TEXT);
             FillInput(&d, "aaabaaaab", "aaaab", "1");
         },
         QDialog::Accepted);
     prog.emplace();
     ASSERT_TRUE(first.Wait());
-    ASSERT_TRUE(box.Wait());
-    ASSERT_TRUE(again.Wait());
-    EXPECT_EQ(message, "主串最多只能有24个字符（输入了25个），请重新输入。");
-    EXPECT_EQ(reopened, tooLong);
+    ASSERT_TRUE(mainBox.Wait());
+    ASSERT_TRUE(second.Wait());
+    ASSERT_TRUE(patternBox.Wait());
+    ASSERT_TRUE(third.Wait());
+    EXPECT_EQ(Dlg().Geo().AreaWidth, 614);
+    EXPECT_EQ(mainMessage,
+              "主串过长，无法在绘图区中显示！此屏幕上最多11个字符（输入了12个），请重新输入。");
+    EXPECT_EQ(reopenedMain, main12);
+    EXPECT_EQ(patternMessage,
+              "模式串过长，无法在绘图区中显示！此屏幕上最多12个字符（输入了13个），请重新输入。");
+    EXPECT_EQ(reopenedPattern, pattern13);
     EXPECT_EQ(Len(Dlg().S), 9);
+    EXPECT_EQ(Len(Dlg().T), 5);
     EXPECT_TRUE(Platform().MainWindow()->isVisible());
 }
 

@@ -93,7 +93,7 @@ TEST(MatchDialog, ListHeightFollowsThePatternLength) {
     } cases[] = {{"a", 51}, {"aaaab", 119}, {std::string(24, 'x'), 443}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
-        Rig r(std::string(24, 'x'), c.pattern, 1);
+        Rig r(std::string(24, 'x'), c.pattern, 1, kWideClient);
         EXPECT_EQ(r.dlg.FontH, 16);
         EXPECT_EQ(r.dlg.ListH, c.listH);
         const demo::FakeControl next = r.fake.Control(IDC_NEXT_LIST);
@@ -147,11 +147,11 @@ TEST(MatchDialog, TooLongOrNonIntegerInputIsRefusedAndAskedAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The user then types 24 Chinese characters: 72 bytes, but 24 characters.
-        Rig r({c.refused, Answer("aaabaaaab", chinese24, "-2")});
+        Rig r({c.refused, Answer("aaabaaaab", chinese24, "-2")}, kWideClient);
         EXPECT_EQ(r.fake.MessageBoxes(), std::vector<std::string>{c.message});
         EXPECT_FALSE(r.fake.Closed());
         EXPECT_EQ(Len(r.dlg.T), 24);
-        EXPECT_EQ(r.dlg.T[24], U'串');
+        EXPECT_EQ(r.dlg.T[24], "串");
         EXPECT_EQ(r.dlg.pos, -2);
         EXPECT_EQ(r.dlg.ListH, 443);
     }
@@ -160,7 +160,7 @@ TEST(MatchDialog, TooLongOrNonIntegerInputIsRefusedAndAskedAgain) {
 TEST(MatchDialog, ChineseCharactersStandWholeInTheirCells) {
     Rig r("数据结构与算法", "算法", 1);
     EXPECT_EQ(Len(r.dlg.S), 7);
-    EXPECT_EQ(r.dlg.S[5], U'与');
+    EXPECT_EQ(r.dlg.S[5], "与");
     EXPECT_EQ(r.fake.Control(IDC_NEXT_LIST).cells.size(), 2u);
     std::vector<std::string> row;
     for (const auto& e : OfKind(r.fake.Events(), "textout"))
@@ -169,15 +169,10 @@ TEST(MatchDialog, ChineseCharactersStandWholeInTheirCells) {
     EXPECT_EQ(row, (std::vector<std::string>{"算@110", "法@150"}));
 }
 
-TEST(MatchDialog, CharactersAreCodePoints) {
-    EXPECT_EQ(Characters("a数😀"), (std::u32string{U'a', U'数', U'😀'}));
-    EXPECT_EQ(Utf8(U'数') + Utf8(U'😀') + Utf8(U'é'), "数😀é");
-    // A stray byte is one character of its own, shown as U+FFFD.
-    EXPECT_EQ(Characters("a\xFF"
-                         "b\xE6\x95"),
-              (std::u32string{U'a', U'\uFFFD', U'b', U'\uFFFD', U'\uFFFD'}));
+TEST(MatchDialog, AStringHoldsAtMostItsRoom) {
     const SString s = MakeSString(std::string(30, 'z'));
     EXPECT_EQ(Len(s), MAXSTRLEN);
+    EXPECT_EQ(s[MAXSTRLEN], "z");
 }
 
 // The buttons through runs: BeginRun from the worker, EndRun gating the KMP buttons.

@@ -20,6 +20,7 @@ struct Case {
     std::string s, t;
     int pos;
     std::string nextSteps, nextvalSteps;
+    demo::Size client{1024, 700};
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -32,7 +33,7 @@ TEST_P(MatchKmp, StepsRowsSlidesAndResult) {
     const Case& c = GetParam();
     for (bool isNext : {true, false}) {
         SCOPED_TRACE(isNext ? "next" : "nextval");
-        Rig r(c.s, c.t, c.pos);
+        Rig r(c.s, c.t, c.pos, c.client);
         Ink ink(r.dlg.Colour(kFace));
         ink.Apply(r.fake.Events());
         ink.Apply(r.RunToEnd(isNext ? IDC_GET_NEXT : IDC_GET_NEXTVAL));
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
              "w 3 1>24 w 4 w 9 w 12 !"},
         Case{"startZero", "aaabaaaab", "aaaab", 0, "w !", "w !"},
         Case{"startNegative", "aaabaaaab", "aaaab", -5, "w !", "w !"},
-        Case{"classic", "acabaabaabcacaabc", "abaabcac", 1, "", ""},
+        Case{"classic", "acabaabaabcacaabc", "abaabcac", 1, "", "", kWideClient},
         Case{"patternOfOne", "xyz", "z", 1, "", ""},
         Case{"patternLongerThanTheRest", "aaabaaaab", "aaaab", 7, "", ""},
         Case{"chinese", "数据结构与算法与数据", "与数据", 2, "", ""},

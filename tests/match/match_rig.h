@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -21,6 +22,10 @@ namespace match::testing {
 inline demo::DialogData Answer(const std::string& s, const std::string& t, const std::string& pos) {
     return demo::DialogData{-1, {{IDC_MAIN_TEXT, s}, {IDC_PATTERN_TEXT, t}, {IDC_START_POS, pos}}};
 }
+
+// A client whose drawing area (1140 pixels) holds strings of MAXSTRLEN characters; the default
+// 1024 x 700 holds a main string of 11 and a pattern of 12.
+constexpr demo::Size kWideClient{1900, 700};
 
 // The dialog after set-up, in the source folder so that text/ holds the listings.
 struct Rig {
@@ -131,17 +136,18 @@ class Ink {
     std::map<std::pair<long long, long long>, std::tuple<std::string, long long, long long>> marks_;
 };
 
-// The course's algorithms on code points, to check the animations' results against.
-inline int ReferenceIndex(const std::u32string& s, const std::u32string& t, int pos) {
+// The course's algorithms on characters, to check the animations' results against.
+inline int ReferenceIndex(const std::vector<Character>& s, const std::vector<Character>& t,
+                          int pos) {
     const int n = static_cast<int>(s.size()), m = static_cast<int>(t.size());
     if (pos < 1 || pos > n) return 0;
     for (int start = pos; start + m - 1 <= n; ++start)
-        if (s.compare(static_cast<size_t>(start - 1), static_cast<size_t>(m), t) == 0) return start;
+        if (std::equal(t.begin(), t.end(), s.begin() + start - 1)) return start;
     return 0;
 }
 
 // next (nextval when `improved`) of t, entries 1..|t|.
-inline std::vector<int> ReferenceNext(const std::u32string& t, bool improved) {
+inline std::vector<int> ReferenceNext(const std::vector<Character>& t, bool improved) {
     const int m = static_cast<int>(t.size());
     std::vector<int> f(static_cast<size_t>(m) + 1, 0);
     const auto at = [&](int k) { return t[static_cast<size_t>(k - 1)]; };

@@ -17,6 +17,7 @@ struct Case {
     std::string s, t;
     int pos;
     std::string steps;  // empty: not written out for this case
+    demo::Size client{1024, 700};
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -27,7 +28,7 @@ class MatchNaive : public ::testing::TestWithParam<Case> {};
 
 TEST_P(MatchNaive, StepsSlidesLabelsAndResult) {
     const Case& c = GetParam();
-    Rig r(c.s, c.t, c.pos);
+    Rig r(c.s, c.t, c.pos, c.client);
     Ink ink(r.dlg.Colour(kFace));
     ink.Apply(r.fake.Events());
     const auto idle = ink.All();
@@ -76,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"foundAtTheEnd", "xyzab", "ab", 1, ""},
         Case{"chinese", "数据结构与算法", "算法", 1, ""},
         Case{"chineseNotFound", "数据结构", "构造", 2, ""},
-        Case{"fullLength", "abababababababababababab", "abababababababababababab", 1, ""},
+        Case{"fullLength", "abababababababababababab", "abababababababababababab", 1, "",
+             kWideClient},
+        // The last start S allows, and the pattern found there at once.
+        Case{"startAtTheLastCharacter", "abc", "c", 3, "w 4 w 6 1>3 w " + E + " 7 w 12 w 13 !"},
         Case{"startZero", "aaabaaaab", "aaaab", 0, "w 4 w 18 !"},
         Case{"startNegative", "aaabaaaab", "aaaab", -3, "w 4 w 18 !"},
         Case{"startBeyondS", "aaabaaaab", "aaaab", 10, "w 4 w 18 !"}),

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 // without recording every frame.
 TEST(MatchNextRun, TheLongestPatternGetsItsValues) {
     const std::string t = "abcabdabcabcabcabdabcabd";
-    Rig r(t, t, 1);
+    Rig r(t, t, 1, kWideClient);
     r.fake.SetTrace(false);
     // Sanitized builds take several times as long.
     r.RunToEnd(IDC_GET_NEXT, 100000);

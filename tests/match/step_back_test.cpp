@@ -28,7 +28,9 @@ std::string StateOf(const CMatchDlg& d) {
     };
     add("next", d.next);
     add("nextval", d.nextval);
-    add("row", d.WorkRow);
+    out += "row " + std::to_string(Len(d.WorkRow));
+    for (const Character& c : d.WorkRow.cells) out += " " + c;
+    out += "\n";
     out += d.NextDone ? "next done\n" : "";
     out += d.NextvalDone ? "nextval done\n" : "";
     return out;

@@ -80,4 +80,40 @@ TEST(MatchTrace, FramesAndRefusedInput) {
                                         R"({"ev":"exit","code":0})"}));
 }
 
+TEST(MatchTrace, StringsThatAreNotUtf8AreRefused) {
+    // Each undecodable byte would stand as U+FFFD and match any other: \377 and \376 here,
+    // or the two halves of cut characters.
+    struct Case {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {R"sh(--S "$(printf 'a\377')" --T "$(printf '\376')")sh",
+         "demo-trace: --S is not UTF-8: byte 2 (0xFF) is no part of a whole character"},
+        {R"sh(--S ab --T "$(printf 'b\346\225')")sh",
+         "demo-trace: --T is not UTF-8: byte 2 (0xE6) is no part of a whole character"},
+        {R"sh(--S "$(printf '\300\257')" --T x)sh",
+         "demo-trace: --S is not UTF-8: byte 1 (0xC0) is no part of a whole character"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        // The message goes to standard error, which the test reads along with the output.
+        const Output out = Trace(std::string(c.args) + " --pos 1 --run naive 2>&1");
+        EXPECT_EQ(out.status, 2);
+        EXPECT_EQ(out.lines, std::vector<std::string>{c.message}) << "no trace, one message";
+    }
+    // Standard output has nothing of it.
+    const std::string quietArgs = R"sh(--S "$(printf 'a\377')" --T b --pos 1 --run naive)sh";
+    const Output quiet = Trace(quietArgs + " 2>/dev/null");
+    EXPECT_EQ(quiet.status, 2);
+    EXPECT_TRUE(quiet.lines.empty());
+}
+
+TEST(MatchTrace, ALetterWithItsAccentIsOneCharacter) {
+    // é typed as e and the combining acute: S holds two of them and x, T one and x.
+    const Output out = Trace("--S 'e\u0301e\u0301x' --T 'e\u0301x' --pos 1 --run naive");
+    ASSERT_EQ(out.status, 0);
+    EXPECT_EQ(Count(out.lines, R"({"ev":"msgbox","text":"返回i-T[0]=2。)"), 1u);
+    EXPECT_EQ(Count(out.lines, R"("nextColours":[-1,-1])"), 1u) << "the pattern has two cells";
+}
+
 }  // namespace
