@@ -7,8 +7,9 @@
 namespace demo {
 namespace {
 
-// A typed key is named in a message by at most this many characters, as a file's item is.
-constexpr size_t kShownChars = 8;
+// A typed key is named in a message by at most this many characters: enough for any number
+// just past the range.
+constexpr size_t kShownChars = 16;
 
 constexpr std::string_view kCommas[] = {",", "，", "、"};
 constexpr std::string_view kWideBlank = "\xE3\x80\x80";  // U+3000
