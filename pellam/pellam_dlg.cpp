@@ -94,23 +94,24 @@ void CPellamDlg::OnProgramCommand(int id) {
 }
 
 void CPellamDlg::OnReadDataFile() {
+    ReadDataFile(H, RecordRules());
+}
+
+demo::DataFileRules CPellamDlg::RecordRules() {
     const demo::Geometry g = Geo();
-    int depth = 0;  // of the file being read; kept only if the file is accepted
     demo::DataFileRules rules;
     rules.captionId = IDC_LIST_CAPTION;
     rules.captionFormat = "H.r   H.length=%d";
     rules.runButton = IDC_DEMO;
-    rules.areaCheck = [&](int n) {
-        std::optional<std::string> refusal = TreeSizeRefusal(n, g);
-        if (!refusal) depth = NodeLevel(n);
-        return refusal;
-    };
-    rules.place = [&](int i, demo::Record& rec) {
-        const demo::Point c = NodeCentre(i, depth, g);
+    rules.areaCheck = [g](int n) { return TreeSizeRefusal(n, g); };
+    rules.place = [g](int i, int n, demo::Record& rec) {
+        const demo::Point c = NodeCentre(i, NodeLevel(n), g);
         rec.x = c.x;
         rec.y = c.y;
     };
-    if (ReadDataFile(H, rules)) treeDepth = depth;
+    // The tree's depth is the accepted records', never that of refused ones.
+    rules.applied = [this](int n) { treeDepth = NodeLevel(n); };
+    return rules;
 }
 
 void CPellamDlg::OnDemoHeapSort() {

@@ -98,6 +98,9 @@ class CPellamDlg : public demo::RecordShell {
     void AfterInit() override;
     // The run's records from the loaded heap, every node's edge in the tree.
     void ResetRunState(bool replay) override;
+    // H, and how records fit the drawing area: as a tree, each node placed in it.
+    demo::SeqList* LoadedRecords() override { return &H; }
+    demo::DataFileRules RecordRules() override;
 
   private:
     demo::Point Centre(int i) const;

@@ -92,6 +92,10 @@ void CRindleDlg::OnProgramCommand(int id) {
 }
 
 void CRindleDlg::OnReadDataFile() {
+    ReadDataFile(L, RecordRules());
+}
+
+demo::DataFileRules CRindleDlg::RecordRules() {
     demo::DataFileRules rules;
     rules.captionId = IDC_LIST_CAPTION;
     rules.captionFormat = "L.r   L.length=%d";
@@ -102,7 +106,7 @@ void CRindleDlg::OnReadDataFile() {
             return Format("待排序记录过多，无法在绘图区中显示!(允许最大记录数为：%d)", limit);
         return std::nullopt;
     };
-    ReadDataFile(L, rules);
+    return rules;
 }
 
 demo::Point CRindleDlg::LayoutA(int i) const {

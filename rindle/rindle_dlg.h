@@ -83,6 +83,9 @@ class CRindleDlg : public demo::RecordShell {
     void PaintOver(const demo::Rect& area) override;
     // Every pass of a run sorts the loaded records afresh.
     void ResetRunState(bool replay) override;
+    // L, and how records fit the drawing area: one column 40 pixels wide each.
+    demo::SeqList* LoadedRecords() override { return &L; }
+    demo::DataFileRules RecordRules() override;
 };
 
 // The four animations, each the body of a run's worker; each ends with EndRun.

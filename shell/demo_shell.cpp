@@ -314,12 +314,22 @@ bool DemoShell::AskDialog(const DialogTemplate& tpl, DialogData& data) {
 // ----- the context menu, the step keys, the picture -----------------------------------------
 
 std::vector<MenuEntry> DemoShell::MenuEntries() {
-    return {{kMenuNextStep, "下一步(&N)", "Page Down, →", NextStepUsable()},
-            {kMenuStepBack, "上一步(&B)", "Page Up, ←", CanStepBack()},
-            {kMenuSavePicture, "保存图片(&S)...", "", !closing_}};
+    std::vector<MenuEntry> entries = {
+        {kMenuNextStep, "下一步(&N)", "Page Down, →", NextStepUsable()},
+        {kMenuStepBack, "上一步(&B)", "Page Up, ←", CanStepBack()},
+        {kMenuSavePicture, "保存图片(&S)...", "", !closing_}};
+    for (MenuEntry e : ProgramMenuEntries()) {
+        e.command += kMenuProgram;
+        entries.push_back(std::move(e));
+    }
+    return entries;
 }
 
 void DemoShell::OnMenuEntry(int command) {
+    if (command > kMenuProgram) {
+        OnProgramMenuEntry(command - kMenuProgram);
+        return;
+    }
     if (command == kMenuNextStep) {
         OnStepKey(true);
     } else if (command == kMenuStepBack) {

@@ -146,6 +146,11 @@ class DemoShell : public DialogHost {
     // or ends the program.
     void OnStepKey(bool forward) override;
     enum MenuCommand { kMenuNextStep = 1, kMenuStepBack, kMenuSavePicture };
+    // A program's own entries, after the shell's: entry c of ProgramMenuEntries is the menu's
+    // command kMenuProgram + c, and comes back to OnProgramMenuEntry as c.
+    static constexpr int kMenuProgram = 100;
+    virtual std::vector<MenuEntry> ProgramMenuEntries() { return {}; }
+    virtual void OnProgramMenuEntry(int /*entry*/) {}
 
     // For tests: waits until the run stops at its manual pacing point number n (from 1), or
     // has ended; false on time-out.

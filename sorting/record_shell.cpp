@@ -1,6 +1,12 @@
 #include "sorting/record_shell.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "shell/file_write.h"
 #include "shell/format.h"
+#include "sorting/record_data.h"
 
 namespace demo {
 
@@ -252,25 +258,48 @@ bool RecordShell::ReadDataFile(SeqList& loaded, const DataFileRules& rules) {
         MessageBox(DataFileMessage(*path, file, kMaxRecords));
         return false;
     }
-    const int n = static_cast<int>(file.count);
     // Whether the drawing area can show them comes before what the records hold.
-    if (rules.areaCheck) {
-        if (std::optional<std::string> refusal = rules.areaCheck(n)) {
-            MessageBox(*refusal);
-            return false;
-        }
-    }
+    if (!FitsArea(static_cast<int>(file.count), rules)) return false;
     if (const std::string refusal = DataFileMessage(*path, file, kMaxRecords); !refusal.empty()) {
         MessageBox(refusal);
         return false;
     }
+    ApplyRecords(loaded, file.records, rules);
+    return true;
+}
 
+bool RecordShell::UseRecords(SeqList& loaded, const std::vector<Record>& records,
+                             const DataFileRules& rules) {
+    const int n = static_cast<int>(records.size());
+    // The count a file with these records would give, and the reader's word on it.
+    DataFile counted;
+    counted.countRead = true;
+    counted.count = n;
+    if (!CountAccepted(counted, kMaxRecords)) {
+        MessageBox(DataFileMessage("", counted, kMaxRecords));
+        return false;
+    }
+    if (!FitsArea(n, rules)) return false;
+    ApplyRecords(loaded, records, rules);
+    return true;
+}
+
+bool RecordShell::FitsArea(int n, const DataFileRules& rules) {
+    if (!rules.areaCheck) return true;
+    const std::optional<std::string> refusal = rules.areaCheck(n);
+    if (refusal) MessageBox(*refusal);
+    return !refusal;
+}
+
+void RecordShell::ApplyRecords(SeqList& loaded, const std::vector<Record>& records,
+                               const DataFileRules& rules) {
+    const int n = static_cast<int>(records.size());
     ClearRecordList();
     for (int i = 1; i <= n; ++i) {
         Record& rec = loaded.r[static_cast<size_t>(i)];
-        rec.key = file.records[static_cast<size_t>(i - 1)].key;
-        rec.otherinfo = file.records[static_cast<size_t>(i - 1)].otherinfo;
-        if (rules.place) rules.place(i, rec);
+        rec.key = records[static_cast<size_t>(i - 1)].key;
+        rec.otherinfo = records[static_cast<size_t>(i - 1)].otherinfo;
+        if (rules.place) rules.place(i, n, rec);
         list_.SetItemText(i, 1, Format("%d", rec.key));
         list_.SetItemText(i, 2, Format("%d", rec.otherinfo));
     }
@@ -278,7 +307,91 @@ bool RecordShell::ReadDataFile(SeqList& loaded, const DataFileRules& rules) {
     SetControlText(rules.captionId, Format(rules.captionFormat.c_str(), n));
     ClearDrawingArea();
     EnableControl(rules.runButton, true);
-    return true;
+    if (rules.applied) rules.applied(n);
+}
+
+int RecordShell::MostRecords(const DataFileRules& rules) {
+    for (int n = kMaxRecords; n >= 1; --n)
+        if (!rules.areaCheck || !rules.areaCheck(n)) return n;
+    return 0;
+}
+
+// ----- records without a file ---------------------------------------------------------------
+
+std::vector<MenuEntry> RecordShell::ProgramMenuEntries() {
+    const SeqList* loaded = LoadedRecords();
+    if (!loaded) return {};
+    // As 读取数据文件: not while a run exists.
+    const bool idle = !RunExists() && !Closing();
+    return {{kMenuRandomData, "随机数据(&R)...", "", idle},
+            {kMenuTypedData, "输入数据(&I)...", "", idle},
+            {kMenuSaveData, "保存数据(&D)...", "", idle && loaded->length > 0}};
+}
+
+void RecordShell::OnProgramMenuEntry(int entry) {
+    // A menu opened before a run began is not to change the records under it.
+    if (!LoadedRecords() || RunExists() || Closing()) return;
+    if (entry == kMenuRandomData) {
+        OnRandomData();
+    } else if (entry == kMenuTypedData) {
+        OnTypedData();
+    } else if (entry == kMenuSaveData) {
+        OnSaveData();
+    }
+}
+
+void RecordShell::OnRandomData() {
+    SeqList& loaded = *LoadedRecords();
+    const DataFileRules rules = RecordRules();
+    const int most = MostRecords(rules);
+    if (most < 1) {
+        MessageBox(*rules.areaCheck(1));
+        return;
+    }
+    DialogData data;
+    data.radio = -1;
+    data.edits = {{IDC_RECORD_COUNT, std::to_string(std::min(kRandomDefault, most))}};
+    if (!P().RunDialog(RandomDataTemplate(most), data)) return;
+    // The platform accepts only a whole number in the dialog's range.
+    const std::optional<int> n = FieldInt(data, IDC_RECORD_COUNT);
+    if (!n || *n < 1 || *n > most) return;
+    UseRecords(loaded, RandomRecords(*n, random_), rules);
+}
+
+void RecordShell::OnTypedData() {
+    SeqList& loaded = *LoadedRecords();
+    const DataFileRules rules = RecordRules();
+    DialogData data;
+    data.radio = -1;
+    data.edits = {{IDC_RECORD_KEYS, KeyLine(loaded)}};
+    const DialogTemplate tpl = TypedDataTemplate(std::max(MostRecords(rules), 1));
+    for (;;) {
+        if (!P().RunDialog(tpl, data)) return;
+        std::string line;
+        for (const auto& [id, text] : data.edits)
+            if (id == IDC_RECORD_KEYS) line = text;
+        const TypedKeys typed = ParseKeyLine(line);
+        if (typed.refusal.empty()) {
+            if (UseRecords(loaded, typed.records, rules)) return;
+        } else {
+            MessageBox(typed.refusal);
+        }
+        // Refused: the dialog comes back with what was typed, and nothing else has changed.
+        if (Closing()) return;
+    }
+}
+
+void RecordShell::OnSaveData() {
+    const SeqList& loaded = *LoadedRecords();
+    if (loaded.length < 1) return;
+    std::error_code ignored;
+    const std::filesystem::path here = std::filesystem::current_path(ignored);
+    const std::string suggested = (here / (Program().column.caption + " 数据.txt")).string();
+    const std::optional<std::string> path = P().SaveFileDialog(
+        "保存数据", suggested, {{"文本文件(*.txt)", "*.txt"}, {"所有文件(*.*)", "*"}});
+    if (!path || Closing()) return;
+    if (!WriteWholeFile(*path, DataFileText(loaded)))
+        MessageBox(Format("无法保存数据文件“%s”。", path->c_str()));
 }
 
 }  // namespace demo

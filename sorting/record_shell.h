@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,15 +18,18 @@ namespace demo {
 // Colour indices of the state-colour table.
 enum StateColour { kBlack = 0, kInitial = 1, kSorted = 2, kSentinel = 3, kCompare = 4, kBack = 5 };
 
-// How ReadDataFile checks and places records, per program.
+// How a program checks and places the records it is given (from a data file, at random or
+// typed), per program.
 struct DataFileRules {
     int captionId = 0;
     std::string captionFormat;  // "%d" of the count
     int runButton = 0;
     // A message refusing n records for the drawing area, or nothing.
     std::function<std::optional<std::string>(int n)> areaCheck;
-    // Sets x, y of record i as it is read.
-    std::function<void(int i, Record& rec)> place;
+    // Sets x, y of record i of n as it is applied.
+    std::function<void(int i, int n, Record& rec)> place;
+    // After n records were applied.
+    std::function<void(int n)> applied;
 };
 
 // The main dialog of a record-sorting program: the delay slider and its caption, a list
@@ -103,8 +107,33 @@ class RecordShell : public DemoShell {
     // Asks for a data file, checks it and, if accepted, fills `loaded` and the list view.
     // A refused or cancelled file changes nothing. Returns true when accepted.
     bool ReadDataFile(SeqList& loaded, const DataFileRules& rules);
+    // Records that come without a file: refused with the data file's messages where the list
+    // or the drawing area cannot take so many, else applied as an accepted file is.
+    bool UseRecords(SeqList& loaded, const std::vector<Record>& records,
+                    const DataFileRules& rules);
+    // The most records the drawing area shows on this screen (the file reader's limit too);
+    // 0 when not even one fits.
+    static int MostRecords(const DataFileRules& rules);
+
+    // --- the window menu's data entries, for a program that names its records -----------------
+    enum DataEntry { kMenuRandomData = 1, kMenuTypedData, kMenuSaveData };
+    // 随机数据, 输入数据 and 保存数据; none of them while a run exists.
+    std::vector<MenuEntry> ProgramMenuEntries() override;
+    void OnProgramMenuEntry(int entry) override;
+    // Asks how many records and makes that many with random keys.
+    void OnRandomData();
+    // Asks for a line of keys; a refused line is shown again as typed.
+    void OnTypedData();
+    // Writes the loaded records as a data file, through a save dialog.
+    void OnSaveData();
+    // Random keys come from here, seeded from the system; tests seed it.
+    void SeedRandom(std::uint32_t seed) { random_.seed(seed); }
 
   protected:
+    // The records the program keeps as loaded, and its rules for them; without them the menu
+    // has no data entries.
+    virtual SeqList* LoadedRecords() { return nullptr; }
+    virtual DataFileRules RecordRules() { return {}; }
     // Disables "下一步" and the mode button until a run starts.
     void AfterInit() override;
     // The banner and the legend.
@@ -113,8 +142,16 @@ class RecordShell : public DemoShell {
     void PaintLegend(const Rect& area);
 
   private:
+    // Whether the drawing area shows n records; if not, says why in a message box.
+    bool FitsArea(int n, const DataFileRules& rules);
+    // What every accepted source of records ends with: `loaded`, the list view, the caption,
+    // the cleared drawing area and the run button.
+    void ApplyRecords(SeqList& loaded, const std::vector<Record>& records,
+                      const DataFileRules& rules);
+
     RecordProgram program_;
     CColorListCtrl list_;
+    std::mt19937 random_{std::random_device{}()};
 };
 
 }  // namespace demo
