@@ -40,6 +40,33 @@ class ReplacingFile {
 // Writes `bytes` as the whole of file `name` through a ReplacingFile; false on failure.
 bool WriteWholeFile(const std::string& name, std::string_view bytes);
 
+// A new file written whole or not at all, that never takes the place of anything: written
+// beside its name as a ReplacingFile is, it takes the name only when nothing has it then (a
+// file, a folder or a link, also one that appeared while it was being written).
+class NewFile {
+  public:
+    explicit NewFile(std::string name);
+    ~NewFile();
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    enum class Result { Written, NameTaken, Failed };
+    // Whether the file could be created.
+    bool Ok() const { return fd_ >= 0; }
+    const std::string& Name() const { return name_; }
+    // Appends bytes; a failed write is reported by Commit.
+    void Write(std::string_view bytes);
+    // As ReplacingFile::Commit, but the name is taken only when it is free: NameTaken leaves
+    // nothing behind and whatever had the name as it was.
+    Result Commit();
+
+  private:
+    std::string name_;
+    std::string temp_;
+    int fd_ = -1;
+    bool failed_ = false;
+};
+
 // The call that flushes an open file or folder to the disk (fsync), replaceable by tests to
 // see when it is made and to make it fail. Returns 0 or -1 with errno set, as fsync does.
 using SyncFunction = int (*)(int fd);

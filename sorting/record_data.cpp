@@ -31,12 +31,12 @@ size_t SeparatorAt(std::string_view rest, bool& comma) {
 }  // namespace
 
 std::vector<Record> RandomRecords(int n, std::mt19937& gen) {
-    std::uniform_int_distribution<int> key(kRandomKeyMin, kRandomKeyMax);
     std::vector<Record> out;
-    for (int i = 1; i <= n; ++i) {
+    int i = 0;
+    for (const std::int32_t key : RandomKeys(n, gen)) {
         Record r;
-        r.key = key(gen);
-        r.otherinfo = i;
+        r.key = key;
+        r.otherinfo = ++i;
         out.push_back(r);
     }
     return out;
@@ -108,23 +108,7 @@ std::string DataFileText(const SeqList& list) {
 }
 
 DialogTemplate RandomDataTemplate(int most) {
-    DialogTemplate t;
-    t.id = IDD_RANDOM_DATA;
-    t.caption = "随机数据";
-    t.fontFace = "System";
-    t.fontPoints = 10;
-    t.w = 180;
-    t.h = 70;
-    ControlTemplate count{IDC_RECORD_COUNT, ControlKind::Edit, "", 100, 14, 50, 14};
-    count.field.integer = true;
-    count.field.range = std::make_pair(1, most);
-    t.controls = {
-        {0, ControlKind::Static, Format("记录个数(1～%d):", most), 16, 17, 82, 10},
-        count,
-        {1, ControlKind::DefaultButton, "确  定", 30, 44, 50, 14},
-        {2, ControlKind::Button, "取  消", 100, 44, 50, 14},
-    };
-    return t;
+    return RecordCountTemplate(IDD_RANDOM_DATA, "随机数据", most);
 }
 
 DialogTemplate TypedDataTemplate(int most) {

@@ -8,21 +8,18 @@
 #include <vector>
 
 #include "shell/platform.h"
+#include "shell/random_data.h"
 #include "shell/records.h"
 
 namespace demo {
 
-// The dialogs and their edit fields.
+// The dialogs and the typed line's edit field (the count's is IDC_RECORD_COUNT).
 enum : int { IDD_RANDOM_DATA = 135, IDD_TYPED_DATA = 136 };
-enum : int { IDC_RECORD_COUNT = 1030, IDC_RECORD_KEYS = 1031 };
-
-// Random keys have two digits; repeats are allowed.
-constexpr int kRandomKeyMin = 10;
-constexpr int kRandomKeyMax = 99;
+enum : int { IDC_RECORD_KEYS = 1031 };
 // How many random records the dialog proposes, when the drawing area holds as many.
 constexpr int kRandomDefault = 10;
 
-// n records with random keys and otherinfo 1..n.
+// n records with random keys (RandomKeys) and otherinfo 1..n.
 std::vector<Record> RandomRecords(int n, std::mt19937& gen);
 
 // What a typed line of keys gives: the records with otherinfo 1..n in the order typed, or the

@@ -348,13 +348,9 @@ void RecordShell::OnRandomData() {
         MessageBox(*rules.areaCheck(1));
         return;
     }
-    DialogData data;
-    data.radio = -1;
-    data.edits = {{IDC_RECORD_COUNT, std::to_string(std::min(kRandomDefault, most))}};
-    if (!P().RunDialog(RandomDataTemplate(most), data)) return;
-    // The platform accepts only a whole number in the dialog's range.
-    const std::optional<int> n = FieldInt(data, IDC_RECORD_COUNT);
-    if (!n || *n < 1 || *n > most) return;
+    const std::optional<int> n =
+        AskRecordCount(P(), RandomDataTemplate(most), std::min(kRandomDefault, most), most);
+    if (!n) return;
     UseRecords(loaded, RandomRecords(*n, random_), rules);
 }
 
