@@ -1,10 +1,13 @@
 #include "corvane/corvane_dlg.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "corvane/random_big_file.h"
 #include "corvane/work_folder.h"
 #include "shell/format.h"
 #include "shell/install_paths.h"
+#include "shell/random_data.h"
 
 namespace corvane {
 
@@ -369,6 +372,40 @@ void MakeOneBigFileThread(CCorvaneDlg& dlg) {
     MakeOneBigFile(dlg, dlg.k);
     dlg.EndRun();
     dlg.EnableControl(IDC_MAKE_BIG, false);
+}
+
+// ----- the window menu ------------------------------------------------------------------------
+
+std::vector<demo::MenuEntry> CCorvaneDlg::ProgramMenuEntries() {
+    return {{kMenuRandomBigFile, "生成随机大文件(&R)...", "", !RunExists() && !Closing()}};
+}
+
+void CCorvaneDlg::OnProgramMenuEntry(int entry) {
+    // A menu opened before a run began does nothing under it.
+    if (RunExists() || Closing()) return;
+    if (entry == kMenuRandomBigFile) OnRandomBigFile();
+}
+
+void CCorvaneDlg::OnRandomBigFile() {
+    const std::optional<int> n = demo::AskRecordCount(P(), RandomBigFileTemplate(),
+                                                      kRandomBigFileDefault, kRandomBigFileMost);
+    if (!n || Closing()) return;
+    // The current folder: the one started in, or the own work folder entered at start. The
+    // big-file dialog opens there too.
+    std::error_code ec;
+    const std::string folder = std::filesystem::current_path(ec).string();
+    if (ec) {
+        MessageBox("无法生成随机大文件：不知道当前的文件夹。");
+        return;
+    }
+    const std::string name =
+        WriteNewBigFile(folder, BigFileText(RandomBigFileRecords(*n, random_)));
+    if (name.empty()) {
+        MessageBox(Format("无法在文件夹“%s”中生成随机大文件。", folder.c_str()));
+        return;
+    }
+    MessageBox(Format("已生成随机大文件“%s”（%d个记录），保存在文件夹“%s”中。", name.c_str(), *n,
+                      folder.c_str()));
 }
 
 // ----- operations both runs share -------------------------------------------------------------

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,17 @@ class CCorvaneDlg : public demo::DemoShell {
     // Minimizing leaves the run mode alone: the canvas keeps the picture.
     void OnMinimize() override {}
 
+    // --- the window menu's entry ----------------------------------------------------------------
+    enum ProgramEntry { kMenuRandomBigFile = 1 };
+    // 生成随机大文件, not while a run exists.
+    std::vector<demo::MenuEntry> ProgramMenuEntries() override;
+    void OnProgramMenuEntry(int entry) override;
+    // Asks how many records and writes that many random ones as a new big file in the
+    // folder Corvane works in, where the big-file dialog opens; says the file's name.
+    void OnRandomBigFile();
+    // Random keys come from here, seeded from the system; tests seed it.
+    void SeedRandom(std::uint32_t seed) { random_.seed(seed); }
+
     // --- operations both runs share ----------------------------------------------------------
     // Asks for the big file and shows its records in list 1001; false when none was loaded
     // (the choice cancelled, or the file refused or unreadable).
@@ -229,6 +242,7 @@ class CCorvaneDlg : public demo::DemoShell {
     demo::Point Node(int n) const { return NodePos[static_cast<size_t>(n)]; }
     std::map<std::string, RecordsRead> runReads_;  // the present run's, by path
     OwnRun present_ = OwnRun::None;  // set on the GUI thread before the run's worker starts
+    std::mt19937 random_{std::random_device{}()};
 };
 
 // The workers of the two runs.
