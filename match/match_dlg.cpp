@@ -121,7 +121,7 @@ demo::DialogTemplate CMatchInputDlg::Template() {
     return t;
 }
 
-bool CMatchInputDlg::DoModal() {
+bool CMatchInputDlg::DoModal(bool refuseEmpty) {
     demo::DialogData data;
     data.radio = -1;
     data.edits = {{IDC_MAIN_TEXT, m_strMain},
@@ -154,6 +154,11 @@ bool CMatchInputDlg::DoModal() {
                     : Format("%s过长，无法在绘图区中显示！此屏幕上最多%d个字符（输入了%zu个），"
                              "请重新输入。",
                              name, limit, length));
+            if (owner_.Closing()) return false;
+            continue;
+        }
+        if (refuseEmpty && (mainText.empty() || patternText.empty())) {
+            owner_.MessageBox("主串或模式串为空！请重新输入。");
             if (owner_.Closing()) return false;
             continue;
         }
@@ -211,6 +216,10 @@ void CMatchDlg::AfterInit() {
         EndProgram(0);
         return;
     }
+    UseStrings();
+}
+
+void CMatchDlg::UseStrings() {
     FontH = P().ListFontHeight();
     const int n = static_cast<int>(Characters(PatternText).size());
     ListH = static_cast<int>((n + 2) * (FontH * 1.065));
@@ -222,6 +231,40 @@ void CMatchDlg::AfterInit() {
     DrawStringAt(CellX(1), 50, MainText, kBlack);
     DrawTextAt(30, 150, "模式串T：", kBlack, 0);
     DrawStringAt(CellX(1), 150, PatternText, kBlack);
+}
+
+// ----- the window menu --------------------------------------------------------------------
+
+std::vector<demo::MenuEntry> CMatchDlg::ProgramMenuEntries() {
+    return {{kMenuNewStrings, "重新输入字符串(&T)...", "", !RunExists() && !Closing()}};
+}
+
+void CMatchDlg::OnProgramMenuEntry(int entry) {
+    // A menu opened before a run began changes nothing under it.
+    if (RunExists() || Closing()) return;
+    if (entry == kMenuNewStrings) OnNewStrings();
+}
+
+void CMatchDlg::OnNewStrings() {
+    if (!InputDlg.DoModal(true) || Closing()) return;
+    // The lists' values belong to the old pattern: no row of them is left for the new one.
+    for (int row = 0; row < Len(T); ++row) {
+        NextList.SetItemText(row, 1, "");
+        NextvalList.SetItemText(row, 1, "");
+    }
+    MainText = InputDlg.m_strMain;
+    PatternText = InputDlg.m_strPattern;
+    pos = InputDlg.m_nPos;
+    next = {};
+    nextval = {};
+    WorkRow = {};
+    NextDone = false;
+    NextvalDone = false;
+    EnableControl(IDC_KMP, false);
+    EnableControl(IDC_KMP_NEXTVAL, false);
+    // Everything the runs drew, also under the right-hand controls; the banner stays.
+    EraseRect(0, 0, Geo().ClientWidth, Geo().ClientHeight - 30, "NewStrings");
+    UseStrings();
 }
 
 void CMatchDlg::SetUpLists() {

@@ -82,8 +82,9 @@ class CMatchInputDlg {
     static demo::DialogTemplate Template();
     // True when confirmed with OK. A string longer than MAXSTRLEN characters, or than the
     // drawing area holds on this screen, is refused with a message and the dialog opens again
-    // with the texts as typed.
-    bool DoModal();
+    // with the texts as typed; with `refuseEmpty` so is an empty one (at the start an empty
+    // string ends the program instead, which its caller does).
+    bool DoModal(bool refuseEmpty = false);
     std::string m_strMain = "aaabaaaab";
     std::string m_strPattern = "aaaab";
     int m_nPos = 1;
@@ -111,6 +112,16 @@ class CMatchDlg : public demo::DemoShell {
     // Clears the listing selection, enables the three computing buttons, each KMP button
     // once its array exists, and the mode button; disables "下一步".
     void EndRun() override;
+
+    // --- the window menu's entry --------------------------------------------------------------
+    enum ProgramEntry { kMenuNewStrings = 1 };
+    // 重新输入字符串, not while a run exists.
+    std::vector<demo::MenuEntry> ProgramMenuEntries() override;
+    void OnProgramMenuEntry(int entry) override;
+    // Dialog 127 again with the present strings. New strings forget what the old ones
+    // computed (next, nextval: the KMP buttons are off until they are computed again) and are
+    // shown as at the start; Esc keeps the old ones.
+    void OnNewStrings();
 
     // --- drawing -----------------------------------------------------------------------------
     // align: 0 left, 1 centre, 2 right.
@@ -162,6 +173,9 @@ class CMatchDlg : public demo::DemoShell {
     void ResetRunState(bool replay) override;
 
   private:
+    // The strings the input dialog took, as the program shows them at the start: S and T,
+    // the lists sized for T, and the two rows drawn.
+    void UseStrings();
     void SetUpLists();
     // Starts the worker: its listing, BeginRun, the animation, EndRun.
     void StartWorker(const char* listing, std::function<void()> animate);
