@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
@@ -18,90 +17,12 @@
 #include "rindle/rindle_dlg.h"
 #include "sorting/record_data.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/window_menu.h"
 
 namespace demo::gui {
 namespace {
 
 const char* kTen = "10\n49 1\n38 2\n65 3\n97 4\n76 5\n13 6\n27 7\n49 8\n55 9\n4 10\n";
-
-// Opens the window menu with Shift+F10 and hands it to `act`, which closes it or chooses an
-// entry; false when no menu opened.
-[[nodiscard]] bool WithWindowMenu(QtMainWindow* w, const std::function<void(QMenu*)>& act) {
-    bool seen = false;
-    auto* timer = new QTimer(w);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, &seen] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        seen = true;
-        act(menu);
-        if (menu->isVisible()) menu->close();
-    });
-    timer->start(10);
-    QTest::keyClick(w, Qt::Key_F10, Qt::ShiftModifier);
-    if (!seen) {
-        timer->stop();
-        timer->deleteLater();
-    }
-    return seen;
-}
-
-// The menu's entries by their text (without the keys), and whether each is enabled.
-std::map<std::string, bool> MenuStates(QtMainWindow* w) {
-    std::map<std::string, bool> states;
-    const bool opened = WithWindowMenu(w, [&](QMenu* menu) {
-        for (QAction* a : menu->actions())
-            states[a->text().section('\t', 0, 0).toStdString()] = a->isEnabled();
-    });
-    EXPECT_TRUE(opened) << "Shift+F10 opened no menu";
-    return states;
-}
-
-// Chooses the entry `text` from the window menu; false when there is none or it is off.
-[[nodiscard]] bool Choose(QtMainWindow* w, const std::string& text) {
-    bool chosen = false;
-    const bool opened = WithWindowMenu(w, [&](QMenu* menu) {
-        for (QAction* a : menu->actions())
-            if (a->text().section('\t', 0, 0).toStdString() == text && a->isEnabled()) {
-                chosen = true;
-                menu->setActiveAction(a);
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-    });
-    return opened && chosen;
-}
-
-// The message box a dialog's field check raises over the dialog `dialogCaption`.
-Expectation ExpectFieldMessage(const std::string& dialogCaption, const std::string& caption,
-                               const std::string& text,
-                               std::source_location where = std::source_location::current()) {
-    return Expectation(
-        "a message box " + Quoted(text) + " over the dialog " + Quoted(dialogCaption),
-        [=](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            return box && box->parentWidget() &&
-                   box->parentWidget()->windowTitle().toStdString() == dialogCaption &&
-                   box->windowTitle().toStdString() == caption && box->text().toStdString() == text;
-        },
-        [](QWidget* w) {
-            const QList<QAbstractButton*> buttons = static_cast<QMessageBox*>(w)->buttons();
-            if (buttons.size() == 1) {
-                QTest::mouseClick(buttons.front(), Qt::LeftButton);
-            } else {
-                ADD_FAILURE() << "a message box with " << buttons.size() << " buttons";
-                static_cast<QMessageBox*>(w)->reject();
-            }
-        },
-        {}, where);
-}
-
-QLineEdit* EditOf(QDialog& d, int id) {
-    auto* e = d.findChild<QLineEdit*>(QString::number(id));
-    if (!e) ADD_FAILURE() << "no edit " << id << " in " << Describe(&d);
-    return e;
-}
 
 std::vector<std::pair<int, int>> TableRows(QTableWidget* t, int n) {
     std::vector<std::pair<int, int>> rows;
