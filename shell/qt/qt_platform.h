@@ -12,9 +12,9 @@
 #include <QStaticText>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
-#include <cstdint>
 #include <future>
 #include <map>
 #include <memory>

@@ -1,0 +1,128 @@
+// The accessibility tree of the main window: its node, the window menu's node and the menu's
+// entries, for screen readers and automation tools.
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QWindow>
+
+#include "shell/qt/qt_internal.h"
+#include "shell/qt/qt_platform.h"
+
+namespace demo::qt_internal {
+namespace {
+
+// The main window's node on the accessibility tree: its controls, and the window menu while
+// it is open (Qt leaves popups out of their parent's children).
+class MainWindowAccessible : public QAccessibleWidget {
+  public:
+    explicit MainWindowAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Dialog) {}
+    int childCount() const override { return QAccessibleWidget::childCount() + (Menu() ? 1 : 0); }
+    QAccessibleInterface* child(int index) const override {
+        QMenu* menu = Menu();
+        if (menu && index == QAccessibleWidget::childCount())
+            return QAccessible::queryAccessibleInterface(menu);
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override {
+        QMenu* menu = Menu();
+        if (menu && c && c->object() == menu) return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(c);
+    }
+
+  private:
+    QMenu* Menu() const {
+        for (QMenu* m : widget()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+            if (m->isVisible()) return m;
+        return nullptr;
+    }
+};
+
+// An entry of the window menu: its text without the mnemonic's ampersand, and a press.
+class MenuEntryAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+  public:
+    MenuEntryAccessible(QMenu* menu, QAction* action) : menu_(menu), action_(action) {}
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                 : nullptr;
+    }
+    bool isValid() const override { return menu_ && action_; }
+    QObject* object() const override { return action_; }
+    QWindow* window() const override { return menu_ ? menu_->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(menu_);
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name || !action_) return {};
+        // The entry's text; the keys shown beside it (after the tab) are not its name.
+        return action_->text().section('\t', 0, 0).remove('&');
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid()) return {};
+        const QRect r = menu_->actionGeometry(action_);
+        return {menu_->mapToGlobal(r.topLeft()), r.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.focusable = true;
+        s.focused = s.selected = isValid() && menu_->activeAction() == action_;
+        s.disabled = !action_ || !action_->isEnabled();
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name != pressAction() || !isValid()) return;
+        menu_->setActiveAction(action_);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(menu_, &press);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+  private:
+    QPointer<QMenu> menu_;
+    QPointer<QAction> action_;
+};
+
+// The window menu's node: a child of the window (as a popup, Qt would make it a child of the
+// application, which leaves popups out of its children), its entries as children.
+class WindowMenuAccessible : public QAccessibleWidget {
+  public:
+    explicit WindowMenuAccessible(QMenu* menu) : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(widget()->parentWidget());
+    }
+    int childCount() const override { return static_cast<int>(widget()->actions().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QAction*> actions = widget()->actions();
+        if (index < 0 || index >= actions.size()) return nullptr;
+        QAction* action = actions[index];
+        if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(action))
+            return known;
+        QAccessibleInterface* entry =
+            new MenuEntryAccessible(static_cast<QMenu*>(widget()), action);
+        QAccessible::registerAccessibleInterface(entry);
+        return entry;
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override {
+        return c ? static_cast<int>(widget()->actions().indexOf(c->object())) : -1;
+    }
+};
+}  // namespace
+
+QAccessibleInterface* MainWindowAccessibleFactory(const QString&, QObject* object) {
+    if (auto* w = dynamic_cast<QtMainWindow*>(object)) return new MainWindowAccessible(w);
+    auto* menu = qobject_cast<QMenu*>(object);
+    if (menu && dynamic_cast<QtMainWindow*>(menu->parentWidget()))
+        return new WindowMenuAccessible(menu);
+    return nullptr;
+}
+
+}  // namespace demo::qt_internal
