@@ -1,16 +1,22 @@
 // The main window (painting, minimizing, the window menu, the keys) and how the program
 // closes: running and ending the main dialog, and closing the boxes a worker opened.
+#include <xcb/xcb.h>
+
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "shell/qt/qt_internal.h"
@@ -20,6 +26,61 @@ namespace demo {
 using namespace qt_internal;
 
 // ----- the main window ----------------------------------------------------------------------
+
+namespace {
+
+// On X a window manager's close (the close box, a task bar's "close") comes to the window as a
+// WM_DELETE_WINDOW message. While a modal box is open Qt drops it, as it drops the input to a
+// window behind a modal; the close box is to end the program all the same, so the message is
+// taken here and the window closed as its close box closes it when nothing stands before it.
+class CloseBoxFilter : public QAbstractNativeEventFilter {
+  public:
+    explicit CloseBoxFilter(QtMainWindow* window) : window_(window) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* ev = static_cast<const xcb_generic_event_t*>(message);
+        if ((ev->response_type & 0x7F) != XCB_CLIENT_MESSAGE) return false;
+        const auto* cm = static_cast<const xcb_client_message_event_t*>(message);
+        QWindow* handle = window_->windowHandle();
+        if (cm->format != 32 || !handle || cm->window != handle->winId()) return false;
+        // Nothing modal before the window: Qt gives it the close itself.
+        QWindow* modal = QGuiApplication::modalWindow();
+        if (!modal || modal == handle || !Atoms()) return false;
+        if (cm->type != protocols_ || cm->data.data32[0] != deleteWindow_) return false;
+        // From the event loop, as the close box's own close comes.
+        QTimer::singleShot(0, window_, [w = window_] { w->close(); });
+        return true;
+    }
+
+  private:
+    // The two atoms, asked of the X server at the first message to the window.
+    bool Atoms() {
+        if (protocols_ != XCB_ATOM_NONE) return true;
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+        if (!c) return false;
+        const auto intern = [c](const char* name) {
+            return xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+        };
+        const xcb_intern_atom_cookie_t p = intern("WM_PROTOCOLS"), d = intern("WM_DELETE_WINDOW");
+        const auto atom = [c](xcb_intern_atom_cookie_t cookie) {
+            xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, cookie, nullptr);
+            const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+            std::free(r);
+            return a;
+        };
+        protocols_ = atom(p);
+        deleteWindow_ = atom(d);
+        return protocols_ != XCB_ATOM_NONE && deleteWindow_ != XCB_ATOM_NONE;
+    }
+
+    QtMainWindow* window_;
+    xcb_atom_t protocols_ = XCB_ATOM_NONE;
+    xcb_atom_t deleteWindow_ = XCB_ATOM_NONE;
+};
+
+}  // namespace
 
 QtMainWindow::QtMainWindow(QtPlatform& platform, DialogHost& host)
     : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -32,6 +93,14 @@ QtMainWindow::QtMainWindow(QtPlatform& platform, DialogHost& host)
         return true;
     }();
     (void)factory;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        closeBox_ = std::make_unique<CloseBoxFilter>(this);
+        qApp->installNativeEventFilter(closeBox_.get());
+    }
+}
+
+QtMainWindow::~QtMainWindow() {
+    if (closeBox_) qApp->removeNativeEventFilter(closeBox_.get());
 }
 
 void QtMainWindow::paintEvent(QPaintEvent* e) {
@@ -186,6 +255,8 @@ void QtPlatform::RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb 
         window_->hide();
         return;
     }
+    // Closed during set-up (its close box while set-up's dialog was open): nothing to run.
+    if (window_->ClosingBegun()) return;
     window_->exec();
 }
 

@@ -25,6 +25,7 @@
 
 #include "shell/platform.h"
 
+class QAbstractNativeEventFilter;
 class QLineEdit;
 class QListWidget;
 class QMessageBox;
@@ -41,6 +42,7 @@ class QtPlatform;
 class QtMainWindow : public QDialog {
   public:
     QtMainWindow(QtPlatform& platform, DialogHost& host);
+    ~QtMainWindow() override;
     void done(int result) override;
     bool ClosingBegun() const { return closingBegun_; }
     // Opens the About entry's menu at a global position; nothing without an entry.
@@ -60,6 +62,8 @@ class QtMainWindow : public QDialog {
     bool closingBegun_ = false;
     QTimer* closeTimer_ = nullptr;
     bool painted_ = false;
+    // On X: the close box's message, taken also while a modal box stands before the window.
+    std::unique_ptr<QAbstractNativeEventFilter> closeBox_;
 };
 
 class QtPlatform : public Platform {

@@ -1,0 +1,204 @@
+// Tests that need a real X display with a window manager on it (the close box, the frame).
+// Such a test starts as any GUI test, offscreen; there it starts Xvfb and openbox, runs itself
+// again in a child process on that display, and passes or fails as the child does. Without
+// Xvfb or openbox it is skipped, saying so. In the child, OnWindowManagerDisplay() is true
+// and the test does its work:
+//
+//     TEST(X, Y) {
+//         if (!OnWindowManagerDisplay()) return RunOnWindowManagerDisplay();
+//         ...
+//     }
+#pragma once
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace demo::gui {
+
+// Set in the child's environment.
+inline constexpr const char* kWindowManagerChild = "DEMO_GUI_WINDOW_MANAGER";
+// The child's deadline: the longest a test on the display may take, far more than it needs.
+inline constexpr int kChildDeadlineMs = 45000;
+// How long Xvfb and openbox may take to be ready.
+inline constexpr int kDisplayDeadlineMs = 10000;
+
+inline bool OnWindowManagerDisplay() {
+    return std::getenv(kWindowManagerChild) && QGuiApplication::platformName() == "xcb";
+}
+
+// A connection of the test's own to the display the program is on.
+struct XConnection {
+    explicit XConnection(const char* display = nullptr) : c(xcb_connect(display, &screenIndex)) {}
+    ~XConnection() { xcb_disconnect(c); }
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+    bool Ok() const { return c && !xcb_connection_has_error(c); }
+    xcb_window_t Root() const {
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+        for (int i = 0; i < screenIndex && it.rem; ++i) xcb_screen_next(&it);
+        return it.data->root;
+    }
+    xcb_atom_t Atom(const char* name) const {
+        auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
+        return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    }
+    // Whether a window manager says it runs (the EWMH check window on the root).
+    bool WindowManagerRuns() const {
+        auto cookie =
+            xcb_get_property(c, 0, Root(), Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(c, cookie, nullptr), &std::free);
+        return reply && xcb_get_property_value_length(reply.get()) == 4;
+    }
+    // A client message of format 32 about `about`, sent to `to` with `mask`.
+    void Send(xcb_window_t to, uint32_t mask, xcb_window_t about, xcb_atom_t type,
+              std::initializer_list<uint32_t> data) const {
+        xcb_client_message_event_t ev;
+        std::memset(&ev, 0, sizeof ev);
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = about;
+        ev.type = type;
+        int k = 0;
+        for (uint32_t d : data) ev.data.data32[k++] = d;
+        xcb_send_event(c, 0, to, mask, reinterpret_cast<const char*>(&ev));
+        // A round trip: the server has sent the message on before this connection goes.
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+
+    xcb_connection_t* c = nullptr;
+    int screenIndex = 0;
+};
+
+// How a close of the main window comes, as from a window manager.
+enum class CloseBy {
+    DeleteMessage,  // WM_DELETE_WINDOW straight to the window, as a window manager sends it
+    WindowManager,  // the window manager asked to close it (_NET_CLOSE_WINDOW), as its close box
+};
+
+inline const char* NameOf(CloseBy how) {
+    return how == CloseBy::DeleteMessage ? "DeleteMessage" : "WindowManager";
+}
+inline void PrintTo(CloseBy how, std::ostream* os) {
+    *os << NameOf(how);
+}
+
+// Closes `w`'s window the way `how` says, from a connection of the test's own.
+inline void CloseFromOutside(QWidget* w, CloseBy how) {
+    XConnection x;
+    if (!x.Ok()) {
+        ADD_FAILURE() << "no connection to the display to close the window";
+        return;
+    }
+    const auto window = static_cast<xcb_window_t>(w->windowHandle()->winId());
+    if (how == CloseBy::DeleteMessage) {
+        x.Send(window, XCB_EVENT_MASK_NO_EVENT, window, x.Atom("WM_PROTOCOLS"),
+               {x.Atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME});
+    } else {
+        // Source 2: a pager or a task bar, which a window manager obeys at once.
+        x.Send(x.Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+               window, x.Atom("_NET_CLOSE_WINDOW"), {XCB_CURRENT_TIME, 2});
+    }
+}
+
+// Ends a process this test started: asked first, then killed.
+inline void EndProcess(QProcess& p) {
+    if (p.state() == QProcess::NotRunning) return;
+    p.terminate();
+    if (!p.waitForFinished(3000)) {
+        p.kill();
+        p.waitForFinished(3000);
+    }
+}
+
+// In the parent: the present test again on a display of its own under openbox (see the top).
+inline void RunOnWindowManagerDisplay() {
+    const QString xvfbPath = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString openboxPath = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (xvfbPath.isEmpty() || openboxPath.isEmpty())
+        GTEST_SKIP() << "needs Xvfb and openbox to run on a display with a window manager "
+                        "(./demo test installs them); not found: "
+                     << (xvfbPath.isEmpty() ? "Xvfb " : "")
+                     << (openboxPath.isEmpty() ? "openbox" : "");
+
+    // Xvfb picks a free display and writes its number on the descriptor named.
+    QProcess xvfb;
+    xvfb.start(xvfbPath, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    QString number;
+    QElapsedTimer t;
+    t.start();
+    while (!number.endsWith('\n') && t.elapsed() < kDisplayDeadlineMs &&
+           xvfb.state() != QProcess::NotRunning) {
+        xvfb.waitForReadyRead(100);
+        number += QString::fromUtf8(xvfb.readAllStandardOutput());
+    }
+    if (!number.endsWith('\n')) {
+        EndProcess(xvfb);
+        FAIL() << "Xvfb gave no display number within " << kDisplayDeadlineMs
+               << " ms: " << xvfb.readAllStandardError().toStdString();
+    }
+    const QString display = ':' + number.trimmed();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    QProcess openbox;
+    openbox.setProcessEnvironment(env);
+    openbox.setProcessChannelMode(QProcess::MergedChannels);
+    openbox.start(openboxPath, {"--sm-disable"});
+    bool ready = false;
+    {
+        XConnection x(display.toUtf8().constData());
+        while (x.Ok() && !(ready = x.WindowManagerRuns()) && t.elapsed() < kDisplayDeadlineMs &&
+               openbox.state() != QProcess::NotRunning)
+            QThread::msleep(20);
+    }
+    if (!ready) {
+        const std::string said = openbox.readAll().toStdString();
+        EndProcess(openbox);
+        EndProcess(xvfb);
+        FAIL() << "openbox was not running on " << display.toStdString() << " within "
+               << kDisplayDeadlineMs << " ms: " << said;
+    }
+
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    env.insert(kWindowManagerChild, "1");
+    env.insert("DEMO_GUI_REAL_DISPLAY", "1");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromStdString("--gtest_filter=" + name)});
+    const bool ended = child.waitForFinished(kChildDeadlineMs);
+    if (!ended) EndProcess(child);
+    const std::string output = child.readAll().toStdString();
+    EndProcess(openbox);
+    EndProcess(xvfb);
+    ASSERT_TRUE(ended) << name << " on " << display.toStdString() << " did not end within "
+                       << kChildDeadlineMs << " ms:\n"
+                       << output;
+    const bool passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    const bool ran = output.find("[  PASSED  ] 1 test") != std::string::npos;
+    EXPECT_TRUE(passed && ran) << name << (passed ? " did not run" : " failed")
+                               << " on the display:\n"
+                               << output;
+}
+
+}  // namespace demo::gui
