@@ -1,11 +1,15 @@
 // The accessibility tree of the main window: its node, the window menu's node and the menu's
-// entries, for screen readers and automation tools.
+// entries, and the cells of a list view announced before they go, for screen readers and
+// automation tools.
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QTableView>
 #include <QWindow>
+#include <vector>
 
 #include "shell/qt/qt_internal.h"
 #include "shell/qt/qt_platform.h"
@@ -116,6 +120,51 @@ class WindowMenuAccessible : public QAccessibleWidget {
     }
 };
 }  // namespace
+
+namespace {
+
+// The children of `view` in rows (or columns) `first` to `last`, announced as destroyed.
+void AnnounceGone(QAbstractItemView* view, Qt::Orientation lines, int first, int last) {
+    if (!QAccessible::isActive() || first > last) return;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    if (!list || !list->tableInterface()) return;
+    // Qt lays the children out row by row, a table's header row first; a row of a table also
+    // counts its header cell. Rows and columns are the model's as they are before the change.
+    const int headerRows = qobject_cast<QTableView*>(view) ? 1 : 0;
+    const int rows = view->model()->rowCount() + headerRows;
+    const int count = list->childCount();
+    if (rows <= 0 || count % rows != 0) return;
+    const int perRow = count / rows;
+    const int headerColumns = perRow - view->model()->columnCount();
+    std::vector<QAccessibleInterface*> gone;
+    for (int i = 0; i < count; ++i) {
+        const int row = i / perRow - headerRows, column = i % perRow - headerColumns;
+        const int line = lines == Qt::Horizontal ? row : column;
+        if (line >= first && line <= last)
+            if (QAccessibleInterface* child = list->child(i)) gone.push_back(child);
+    }
+    for (QAccessibleInterface* child : gone) {
+        QAccessibleEvent ev(child, QAccessible::ObjectDestroyed);
+        QAccessible::updateAccessibility(&ev);
+    }
+}
+
+}  // namespace
+
+void AnnounceGoneEntries(QAbstractItemView* view) {
+    QAbstractItemModel* model = view->model();
+    QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, view,
+                     [view](const QModelIndex&, int first, int last) {
+                         AnnounceGone(view, Qt::Horizontal, first, last);
+                     });
+    QObject::connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, view,
+                     [view](const QModelIndex&, int first, int last) {
+                         AnnounceGone(view, Qt::Vertical, first, last);
+                     });
+    QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, view, [view] {
+        AnnounceGone(view, Qt::Horizontal, 0, view->model()->rowCount() - 1);
+    });
+}
 
 QAccessibleInterface* MainWindowAccessibleFactory(const QString&, QObject* object) {
     if (auto* w = dynamic_cast<QtMainWindow*>(object)) return new MainWindowAccessible(w);

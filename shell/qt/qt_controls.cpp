@@ -48,6 +48,7 @@ RecordTable::RecordTable(QWidget* parent) : QTableWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setWordWrap(false);
     setItemDelegate(new CellDelegate(this));
+    AnnounceGoneEntries(this);
 }
 
 QTableWidgetItem* RecordTable::Item(int row, int col) {

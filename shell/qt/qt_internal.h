@@ -18,6 +18,7 @@
 
 class QAccessibleInterface;
 class QListWidget;
+class QAbstractItemView;
 
 namespace demo::qt_internal {
 
@@ -91,6 +92,12 @@ void ApplyText(QWidget* w, const QString& s);
 QString TextOf(QWidget* w);
 // Selects entry `index` of a list box and scrolls to it; none for an index out of range.
 void SelectRow(QListWidget* lb, int index);
+
+// Makes a list (a list box or a list view) tell an assistive tool of the entries and cells
+// about to go while they are still there: each is announced as destroyed, so that a tool that
+// counts a list's children by what it is told never asks for one that is gone (Qt tells it
+// only after). Nothing while no tool listens.
+void AnnounceGoneEntries(QAbstractItemView* view);
 
 // The accessible nodes of the main window and of its window menu; nothing for others.
 QAccessibleInterface* MainWindowAccessibleFactory(const QString& key, QObject* object);

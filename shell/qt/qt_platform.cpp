@@ -130,6 +130,7 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
                 lb->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
                 lb->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
                 lb->setUniformItemSizes(true);
+                AnnounceGoneEntries(lb);
                 w = lb;
                 break;
             }

@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -127,8 +129,35 @@ inline void EndProcess(QProcess& p) {
     }
 }
 
+// What the child has besides the display.
+enum class ChildSession {
+    DisplayOnly,
+    // A D-Bus session of its own whose accessibility bus Qt joins, as with a screen reader on.
+    AccessibilityBus,
+};
+
+// In the child: the accessibility bus of the session started (it starts on demand) and Qt
+// joined to it; false, with a failure, if that does not happen in time.
+inline bool AccessibilityOn() {
+    QProcess send;
+    send.start(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.a11y.Bus",
+                                             "/org/a11y/bus", "org.a11y.Bus.GetAddress"});
+    if (!send.waitForFinished(kDisplayDeadlineMs) || send.exitCode() != 0) {
+        ADD_FAILURE() << "the accessibility bus did not start: "
+                      << send.readAllStandardError().toStdString();
+        return false;
+    }
+    QElapsedTimer t;
+    t.start();
+    while (!QAccessible::isActive() && t.elapsed() < kDisplayDeadlineMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(QAccessible::isActive())
+        << "Qt did not join the accessibility bus within " << kDisplayDeadlineMs << " ms";
+    return QAccessible::isActive();
+}
+
 // In the parent: the present test again on a display of its own under openbox (see the top).
-inline void RunOnWindowManagerDisplay() {
+inline void RunOnWindowManagerDisplay(ChildSession session = ChildSession::DisplayOnly) {
     const QString xvfbPath = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString openboxPath = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     if (xvfbPath.isEmpty() || openboxPath.isEmpty())
@@ -136,6 +165,15 @@ inline void RunOnWindowManagerDisplay() {
                         "(./demo test installs them); not found: "
                      << (xvfbPath.isEmpty() ? "Xvfb " : "")
                      << (openboxPath.isEmpty() ? "openbox" : "");
+
+    const QString dbusRun = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+    const bool a11yBus =
+        QFileInfo::exists(QStringLiteral("/usr/share/dbus-1/services/org.a11y.Bus.service"));
+    if (session == ChildSession::AccessibilityBus &&
+        (dbusRun.isEmpty() ||
+         QStandardPaths::findExecutable(QStringLiteral("dbus-send")).isEmpty() || !a11yBus))
+        GTEST_SKIP() << "needs a D-Bus session with the accessibility bus (dbus-run-session, "
+                        "dbus-send and at-spi2-core)";
 
     // Xvfb picks a free display and writes its number on the descriptor named.
     QProcess xvfb;
@@ -184,8 +222,15 @@ inline void RunOnWindowManagerDisplay() {
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QString::fromStdString("--gtest_filter=" + name)});
+    const QString filter = QString::fromStdString("--gtest_filter=" + name);
+    if (session == ChildSession::AccessibilityBus) {
+        // Qt takes the accessibility as on for the whole session, as a screen reader has it.
+        env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        child.setProcessEnvironment(env);
+        child.start(dbusRun, {"--", QCoreApplication::applicationFilePath(), filter});
+    } else {
+        child.start(QCoreApplication::applicationFilePath(), {filter});
+    }
     const bool ended = child.waitForFinished(kChildDeadlineMs);
     if (!ended) EndProcess(child);
     const std::string output = child.readAll().toStdString();
