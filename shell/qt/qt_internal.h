@@ -7,11 +7,13 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 #include <QTableWidget>
 #include <QThread>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "shell/platform.h"
@@ -98,6 +100,14 @@ void SelectRow(QListWidget* lb, int index);
 // counts a list's children by what it is told never asks for one that is gone (Qt tells it
 // only after). Nothing while no tool listens.
 void AnnounceGoneEntries(QAbstractItemView* view);
+
+// Whether a window manager runs on the X display; false elsewhere (`qt_frame.cpp`).
+bool WindowManagerRuns();
+// On X with a window manager: the frame it is to put around `window` (left, top, right,
+// bottom), asked before the window is shown, with the window's size hints as they are (a
+// window it may resize can get a handle that a fixed one does not); nothing elsewhere, or
+// without an answer within `deadlineMs`.
+std::optional<QMargins> FrameOfWindowManager(QWidget* window, int deadlineMs);
 
 // The accessible nodes of the main window and of its window menu; nothing for others.
 QAccessibleInterface* MainWindowAccessibleFactory(const QString& key, QObject* object);

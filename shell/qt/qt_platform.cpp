@@ -159,25 +159,46 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
     }
     window_->installEventFilter(window_);
 
-    // Maximized over the screen's available area; a bare X server has no window manager to
-    // do it, so the geometry is set first. Nothing is painted before set-up has placed the
-    // controls and made the canvas: the first frame shown is the finished dialog.
+    // Nothing is painted before set-up has placed the controls and made the canvas: the first
+    // frame shown is the finished dialog.
     QScreen* screen = QGuiApplication::primaryScreen();
-    window_->setGeometry(screen->availableGeometry());
+    const QRect work = screen->availableGeometry();
     window_->setUpdatesEnabled(false);
-    window_->showMaximized();
+    // A window manager that frames the window: the window with its frame covers the work area
+    // exactly, its size fixed and its place set before it is shown, so that it is shown where
+    // it stays. There is no other size to restore or resize to.
+    std::optional<QMargins> frame;
+    if (WindowManagerRuns()) {
+        window_->setFixedSize(work.size());
+        frame = FrameOfWindowManager(window_, 200);
+        if (!frame) {
+            window_->setMinimumSize(0, 0);
+            window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+    }
+    if (frame) {
+        const QRect client = work.marginsRemoved(*frame);
+        window_->setFixedSize(client.size());
+        window_->setGeometry(client);
+        window_->show();
+    } else {
+        // Maximized over the available area; a bare X server has no window manager to do it,
+        // so the geometry is set first.
+        window_->setGeometry(work);
+        window_->showMaximized();
+    }
     QElapsedTimer t;
     t.start();
     while (!(window_->windowHandle() && window_->windowHandle()->isExposed()) && t.elapsed() < 1000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents();
     client_ = {window_->width(), window_->height()};
-    // Fixed at the maximized size: there is no other size to restore or resize to. A window
-    // manager may then take away maximizing (openbox does) and put the window back where it
-    // was before, its title bar above the screen: the frame goes to the available area's
-    // corner, so the window still covers exactly that area.
-    window_->setFixedSize(client_.w, client_.h);
-    window_->move(screen->availableGeometry().topLeft());
+    if (!frame) {
+        // Fixed at the maximized size. A window manager may then take away maximizing and put
+        // the window back where it was before: the frame goes to the available area's corner.
+        window_->setFixedSize(client_.w, client_.h);
+        window_->move(work.topLeft());
+    }
     {
         QImage filled = blank.get();
         std::lock_guard lk(canvasMu_);

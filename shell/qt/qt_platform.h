@@ -37,8 +37,9 @@ namespace demo {
 class QtPlatform;
 
 // The main dialog's window: paints the canvas, reports minimizing, offers the About entry
-// on its context menu (right click, the Menu key, Shift+F10), stays maximized at a fixed
-// size, presses the focused button on Enter, and ends only when the run has stopped.
+// on its context menu (right click, the Menu key, Shift+F10), covers the work area at a fixed
+// size (with its frame, under a window manager; maximized, without one), presses the focused
+// button on Enter, and ends only when the run has stopped.
 class QtMainWindow : public QDialog {
   public:
     QtMainWindow(QtPlatform& platform, DialogHost& host);
