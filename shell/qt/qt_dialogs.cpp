@@ -3,11 +3,17 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTreeView>
 
 #include "shell/qt/qt_internal.h"
 #include "shell/qt/qt_platform.h"
@@ -15,6 +21,75 @@
 
 namespace demo {
 using namespace qt_internal;
+
+namespace {
+
+// The programs' language, also where the machine has no locale.
+const QLocale& Chinese() {
+    static const QLocale zh(QLocale::Chinese, QLocale::China);
+    return zh;
+}
+
+// The file dialog's size, type and date columns in the programs' language: Qt's file model
+// writes them in the machine's locale, and calls a folder "Folder" where it has none.
+class ChineseFileColumns : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() < 1 || index.column() > 3)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const bool folder = files->isDir(source);
+        if (index.column() == 1 && !folder) return Chinese().formattedDataSize(files->size(source));
+        if (index.column() == 2 && folder) return QString::fromUtf8("文件夹");
+        if (index.column() == 3) {
+            const QDateTime modified = files->lastModified(source);
+            if (modified.isValid()) return Chinese().toString(modified, QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// The detail view's size, type and date columns made as wide as their longest usual texts
+// (and their headers), and the dialog large enough for them: at its own size (600 x 412) Qt
+// cuts them.
+void WidenColumns(QFileDialog& dlg) {
+    auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return;
+    const QFontMetrics fm(view->font());
+    // An item's text has a focus frame's margin on either side, and one pixel more.
+    const int pad =
+        2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const QLocale& zh = Chinese();
+    const QDateTime late(QDate(2088, 12, 28), QTime(23, 58));
+    const std::pair<int, QStringList> columns[] = {
+        {1, {zh.formattedDataSize(1023), zh.formattedDataSize(1023LL << 30)}},
+        {2,
+         {QString::fromUtf8("文件夹"), QString::fromUtf8("纯文本文档"),
+          QString::fromUtf8("PNG 图像")}},
+        {3, {zh.toString(late, QLocale::ShortFormat)}},
+    };
+    QHeaderView* header = view->header();
+    int grown = 0;
+    for (const auto& [column, texts] : columns) {
+        int need = header->sectionSizeHint(column);
+        for (const QString& t : texts) need = std::max(need, fm.horizontalAdvance(t) + pad + 4);
+        if (need > header->sectionSize(column)) {
+            grown += need - header->sectionSize(column);
+            header->resizeSection(column, need);
+        }
+    }
+    // Room for longer names too, within the screen; the names' column takes it.
+    QSize size = (dlg.size() + QSize(grown, 0)).expandedTo(QSize(800, 500));
+    if (const QScreen* screen = dlg.screen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 40));
+    const int extra = size.width() - dlg.width() - grown;
+    if (extra > 0) header->resizeSection(0, header->sectionSize(0) + extra);
+    dlg.resize(size);
+}
+
+}  // namespace
 
 void QtPlatform::ShowBehindModal() {
     // A box that set-up opens (Match asks for its strings) stands before the dialog as far
@@ -69,6 +144,9 @@ std::optional<std::string> QtPlatform::FileDialog(
         dlg.setFileMode(saveAs ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dlg.setAcceptMode(saveAs ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dlg.setNameFilters(nameFilters);
+        dlg.setLocale(Chinese());
+        dlg.setProxyModel(new ChineseFileColumns(&dlg));
+        WidenColumns(dlg);
         if (saveAs) {
             // A name typed without its extension gets the first filter's: "*.png" gives png.
             if (!filters.empty()) dlg.setDefaultSuffix(Q(filters.front().second).section('.', -1));
