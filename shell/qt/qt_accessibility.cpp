@@ -152,18 +152,24 @@ void AnnounceGone(QAbstractItemView* view, Qt::Orientation lines, int first, int
 }  // namespace
 
 void AnnounceGoneEntries(QAbstractItemView* view) {
+    // A view that is being destroyed deletes its model, which empties itself on the way: by
+    // then the view is a view no more, and it tells nothing.
+    QObject* list = view;
+    const auto announce = [list](Qt::Orientation lines, int first, int last) {
+        if (auto* v = qobject_cast<QAbstractItemView*>(list))
+            AnnounceGone(v, lines, first, last < 0 ? v->model()->rowCount() - 1 : last);
+    };
     QAbstractItemModel* model = view->model();
     QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, view,
-                     [view](const QModelIndex&, int first, int last) {
-                         AnnounceGone(view, Qt::Horizontal, first, last);
+                     [announce](const QModelIndex&, int first, int last) {
+                         announce(Qt::Horizontal, first, last);
                      });
     QObject::connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, view,
-                     [view](const QModelIndex&, int first, int last) {
-                         AnnounceGone(view, Qt::Vertical, first, last);
+                     [announce](const QModelIndex&, int first, int last) {
+                         announce(Qt::Vertical, first, last);
                      });
-    QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, view, [view] {
-        AnnounceGone(view, Qt::Horizontal, 0, view->model()->rowCount() - 1);
-    });
+    QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, view,
+                     [announce] { announce(Qt::Horizontal, 0, -1); });
 }
 
 QAccessibleInterface* MainWindowAccessibleFactory(const QString&, QObject* object) {

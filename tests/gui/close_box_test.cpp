@@ -95,8 +95,8 @@ struct Session {
         deadline.setSingleShot(true);
         QObject::connect(&deadline, &QTimer::timeout, [&] {
             deadlineHit = true;
-            while (QWidget* m = OpenModal()) {
-                CloseModal(m);
+            for (int k = 0; k < 100 && OpenModal(); ++k) {
+                CloseModal(OpenModal());
                 PumpOnce();
             }
             if (platform.MainWindow()) platform.MainWindow()->reject();

@@ -29,12 +29,17 @@
 #include <ostream>
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 namespace demo::gui {
 
 // Set in the child's environment.
 inline constexpr const char* kWindowManagerChild = "DEMO_GUI_WINDOW_MANAGER";
 // The child's deadline: the longest a test on the display may take, far more than it needs.
 inline constexpr int kChildDeadlineMs = 45000;
+// The system libraries whose memory a child on the display keeps to its end, for the leak
+// checker of the sanitized build.
+inline constexpr const char* kSystemLeaks = "leak:libdbus-1.so\n";
 // How long Xvfb and openbox may take to be ready.
 inline constexpr int kDisplayDeadlineMs = 10000;
 
@@ -213,6 +218,15 @@ inline void RunOnWindowManagerDisplay(ChildSession session = ChildSession::Displ
         FAIL() << "openbox was not running on " << display.toStdString() << " within "
                << kDisplayDeadlineMs << " ms: " << said;
     }
+
+    // Under the leak checker: what the X platform's system libraries keep until the process
+    // ends is theirs (D-Bus's connection to the session, found by Qt on X only), not a leak
+    // of the programs'.
+    demo::testing::TempFolder own("demo-gui-display");
+    const std::string suppressions = own.Write("leaks.supp", kSystemLeaks);
+    const QByteArray lsan = qgetenv("LSAN_OPTIONS");
+    env.insert("LSAN_OPTIONS", QString::fromUtf8(lsan) + (lsan.isEmpty() ? "" : ":") +
+                                   "suppressions=" + QString::fromStdString(suppressions));
 
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = std::string(info->test_suite_name()) + "." + info->name();
