@@ -353,9 +353,10 @@ bool DemoShell::NextStepUsable() {
 }
 
 Rect DemoShell::PictureArea() const {
-    // The frame's right and bottom lines lie on AreaWidth and AreaHeight.
-    return {0, 0, std::min(geo_.AreaWidth + 1, geo_.ClientWidth),
-            std::min(geo_.AreaHeight + 1, geo_.ClientHeight)};
+    // The drawing area itself: the right-hand panel's frame lines on AreaWidth and AreaHeight
+    // are not part of it.
+    return {0, 0, std::min(geo_.AreaWidth, geo_.ClientWidth),
+            std::min(geo_.AreaHeight, geo_.ClientHeight)};
 }
 
 void DemoShell::SavePicture() {

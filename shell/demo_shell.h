@@ -199,7 +199,7 @@ class DemoShell : public DialogHost {
     bool AskDialog(const DialogTemplate& tpl, DialogData& data);
 
     // --- the picture ----------------------------------------------------------------------------
-    // The drawing area and its frame, as SavePicture saves it.
+    // The drawing area, as SavePicture saves it.
     Rect PictureArea() const;
     // GUI thread: saves the drawing area as it stands now as a PNG, through a save dialog.
     void SavePicture();

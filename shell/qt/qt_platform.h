@@ -12,9 +12,9 @@
 #include <QStaticText>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
-#include <cstdint>
 #include <future>
 #include <map>
 #include <memory>
@@ -25,6 +25,7 @@
 
 #include "shell/platform.h"
 
+class QAbstractNativeEventFilter;
 class QLineEdit;
 class QListWidget;
 class QMessageBox;
@@ -36,11 +37,13 @@ namespace demo {
 class QtPlatform;
 
 // The main dialog's window: paints the canvas, reports minimizing, offers the About entry
-// on its context menu (right click, the Menu key, Shift+F10), stays maximized at a fixed
-// size, presses the focused button on Enter, and ends only when the run has stopped.
+// on its context menu (right click, the Menu key, Shift+F10), covers the work area at a fixed
+// size (with its frame, under a window manager; maximized, without one), presses the focused
+// button on Enter, and ends only when the run has stopped.
 class QtMainWindow : public QDialog {
   public:
     QtMainWindow(QtPlatform& platform, DialogHost& host);
+    ~QtMainWindow() override;
     void done(int result) override;
     bool ClosingBegun() const { return closingBegun_; }
     // Opens the About entry's menu at a global position; nothing without an entry.
@@ -60,6 +63,8 @@ class QtMainWindow : public QDialog {
     bool closingBegun_ = false;
     QTimer* closeTimer_ = nullptr;
     bool painted_ = false;
+    // On X: the close box's message, taken also while a modal box stands before the window.
+    std::unique_ptr<QAbstractNativeEventFilter> closeBox_;
 };
 
 class QtPlatform : public Platform {

@@ -306,7 +306,7 @@ TEST(CorvanePictureGui, ThePngIsTheShownDrawingAreaAndTheRunStaysAtItsPoint) {
     ASSERT_TRUE(save.Wait());
     const QImage saved(QString::fromStdString(path));
     ASSERT_FALSE(saved.isNull()) << "no PNG at " << path;
-    EXPECT_EQ(saved.size(), QSize(s.Dlg().Geo().AreaWidth + 1, s.Dlg().Geo().AreaHeight + 1));
+    EXPECT_EQ(saved.size(), QSize(s.Dlg().Geo().AreaWidth, s.Dlg().Geo().AreaHeight));
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), want);
     const QImage canvas =
         s.prog.platform.CanvasCopy().copy(area.l, area.t, area.r - area.l, area.b - area.t);

@@ -157,7 +157,9 @@ TEST(MatchSavePictureGui, ThePngIsTheCanvasDrawingArea) {
     ASSERT_TRUE(PumpUntil("the run to stand at point 7", [&] { return StandingAt(m.Dlg(), 7); }));
     Drain();
     const Rect area = m.Dlg().PictureArea();
-    EXPECT_EQ(area.r, m.Dlg().Geo().AreaWidth + 1);
+    // The drawing area exactly, without the panel's frame lines beside and below it.
+    EXPECT_EQ(area.r, m.Dlg().Geo().AreaWidth);
+    EXPECT_EQ(area.b, m.Dlg().Geo().AreaHeight);
     const QImage want = ShownPicture(m.prog->platform, area);
     const std::string path = (m.folder.Path() / "match.png").string();
     auto save = ExpectFileDialog(m.prog->Window(), path, "保存图片");

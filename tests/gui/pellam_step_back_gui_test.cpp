@@ -180,7 +180,7 @@ TEST(PellamSavePictureGui, ThePngIsTheCanvasAfterABack) {
     ASSERT_TRUE(save.Wait());
     const QImage saved(QString::fromStdString(path));
     ASSERT_FALSE(saved.isNull()) << "no PNG at " << path;
-    EXPECT_EQ(saved.size(), QSize(r.Dlg().Geo().AreaWidth + 1, r.Dlg().Geo().AreaHeight + 1));
+    EXPECT_EQ(saved.size(), QSize(r.Dlg().Geo().AreaWidth, r.Dlg().Geo().AreaHeight));
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), want);
     EXPECT_TRUE(StandingAt(r.Dlg(), 39));
     ASSERT_TRUE(StepToEnd(r.Dlg(), 39));

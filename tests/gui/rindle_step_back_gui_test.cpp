@@ -159,7 +159,9 @@ TEST(RindleSavePictureGui, ThePngIsTheCanvasDrawingArea) {
     ASSERT_TRUE(StepOn(s.Dlg(), 1, 30));
     Drain();
     const Rect area = s.Dlg().PictureArea();
-    EXPECT_EQ(area.r, s.Dlg().Geo().AreaWidth + 1);
+    // The drawing area exactly, without the panel's frame lines beside and below it.
+    EXPECT_EQ(area.r, s.Dlg().Geo().AreaWidth);
+    EXPECT_EQ(area.b, s.Dlg().Geo().AreaHeight);
     const QImage want = ShownPicture(s.prog.platform, area);
     const std::string path = (s.folder.Path() / "rindle.png").string();
     auto save = ExpectFileDialog(s.prog.Window(), path, "保存图片");

@@ -104,7 +104,9 @@ TEST_F(ShellGui, ClosingWhileTheRunShowsAMessageEndsTheRun) {
         },
         [&](QWidget*) {
             boxSeen = true;
-            main->close();  // the close box of the main window
+            // The window's own close, as Esc's; a window manager's close box, which comes
+            // another way, is in close_box_test.cpp.
+            main->close();
         },
         {}, std::source_location::current());
     ASSERT_TRUE(Shell().StartRun([&] {
