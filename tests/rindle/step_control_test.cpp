@@ -4,10 +4,14 @@
 // no mark the run goes exactly as without the control.
 #include "tests/support/step_control.h"
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <regex>
+#include <sstream>
 
 #include "tests/rindle/rindle_rig.h"
+#include "tests/support/demo_trace_run.h"
 #include "tests/support/events.h"
 
 namespace rindle::testing {
@@ -166,6 +170,51 @@ TEST(RindleStepControl, WithNoMarkTheRunGoesAsWithoutTheControl) {
         ASSERT_TRUE(input.load(on));
         EXPECT_EQ(demo::testing::WithoutStepFields(on.Run(sort)),
                   demo::testing::WithoutStepFields(DirectEvents(input, sort)));
+    }
+}
+
+// demo-trace --steps: each wait carries its step (1..M in order), the total M, and the counts a
+// run stepped there shows; every other line is the line the tool prints without the flag.
+TEST(RindleStepControl, DemoTraceStepsGivesEachWaitItsStepTotalAndCounts) {
+    const Input input = Inputs()[4];
+    for (int sort : {kStraight, kBinary, kTwoWay, kImproved}) {
+        SCOPED_TRACE("sort " + std::to_string(sort));
+        const std::string args =
+            "rindle --data '" + Sample(input.name) + "' --sort " + std::to_string(sort);
+        const demo::testing::TraceRun plain = demo::testing::RunDemoTrace(args);
+        const demo::testing::TraceRun steps = demo::testing::RunDemoTrace(args + " --steps");
+        ASSERT_EQ(plain.status, 0);
+        ASSERT_EQ(steps.status, 0);
+        std::vector<std::string> plainOthers, stepOthers;
+        std::vector<std::array<long, 4>> waits;
+        const std::regex wait(
+            R"(\{"ev":"wait","step":(\d+),"total":(\d+),"comparisons":(\d+),"moves":(\d+)\})");
+        std::istringstream a(plain.out), b(steps.out);
+        for (std::string line; std::getline(a, line);)
+            if (line != R"({"ev":"wait"})") plainOthers.push_back(line);
+        for (std::string line; std::getline(b, line);) {
+            std::smatch m;
+            if (std::regex_match(line, m, wait)) {
+                waits.push_back(
+                    {std::stol(m[1]), std::stol(m[2]), std::stol(m[3]), std::stol(m[4])});
+            } else {
+                stepOthers.push_back(line);
+            }
+        }
+        EXPECT_EQ(stepOthers, plainOthers);
+
+        Controlled c(input, sort);
+        const long m = static_cast<long>(waits.size());
+        ASSERT_GT(m, 0);
+        for (long k = 1; k <= m; ++k) {
+            SCOPED_TRACE("wait " + std::to_string(k));
+            ASSERT_TRUE(c.rig->dlg.WaitForRunPoint(k));
+            const demo::RunCounts counts = c.rig->dlg.Counts();
+            EXPECT_EQ(waits[static_cast<size_t>(k - 1)],
+                      (std::array<long, 4>{k, m, counts.comparisons, counts.moves}));
+            c.rig->dlg.OnNextStep();
+        }
+        EXPECT_TRUE(c.rig->dlg.WaitForRunEnd());
     }
 }
 
