@@ -60,8 +60,8 @@ std::vector<demo::TraceEvent> DirectEvents(const Input& input, int kind) {
 struct Controlled {
     DataDir data;
     std::unique_ptr<Pellam> p = std::make_unique<Pellam>();
-    Controlled(const Input& input, int kind) {
-        p->dlg.SetStepControl(true);
+    Controlled(const Input& input, int kind, bool control = true) {
+        p->dlg.SetStepControl(control);
         p->dlg.manualFrameMs = 0;
         EXPECT_TRUE(p->Read(input.file(data))) << input.name;
         p->Start(kind);
@@ -82,9 +82,13 @@ struct Controlled {
     }
 };
 
-TEST(PellamStepControl, TheTotalAtTheFirstStepIsThePointsOfADirectRun) {
+// One kind of heap per case, so that each stays short under the sanitizers.
+class PellamStepControlOfKind : public ::testing::TestWithParam<int> {};
+
+TEST_P(PellamStepControlOfKind, TheTotalAtTheFirstStepIsThePointsOfADirectRun) {
+    const int kind = GetParam();
     for (const Input& input : Inputs()) {
-        for (int kind : {0, 1}) {
+        {
             SCOPED_TRACE(input.name + ", kind " + std::to_string(kind));
             const long points = DirectPoints(input, kind);
             ASSERT_GT(points, 0);
@@ -92,6 +96,13 @@ TEST(PellamStepControl, TheTotalAtTheFirstStepIsThePointsOfADirectRun) {
             ASSERT_TRUE(c.p->dlg.WaitForRunPoint(1));
             EXPECT_EQ(c.p->dlg.Total(), points);
             EXPECT_EQ(c.p->dlg.Step(), 1);
+            // The first step as a run without the control shows it.
+            Controlled off(input, kind, false);
+            ASSERT_TRUE(off.p->dlg.WaitForRunPoint(1));
+            EXPECT_EQ(demo::testing::Differences(demo::testing::ScreenOf(c.p->fake),
+                                                 demo::testing::ScreenOf(off.p->fake)),
+                      "");
+            EXPECT_EQ(c.Run().state(), off.Run().state());
             c.p->Automatic();
             ASSERT_TRUE(c.p->dlg.WaitForRunEnd());
             EXPECT_EQ(c.p->dlg.Step(), points);
@@ -99,10 +110,11 @@ TEST(PellamStepControl, TheTotalAtTheFirstStepIsThePointsOfADirectRun) {
     }
 }
 
-TEST(PellamStepControl, EveryStepJumpedToShowsWhatSteppingThereShows) {
+TEST_P(PellamStepControlOfKind, EveryStepJumpedToShowsWhatSteppingThereShows) {
+    const int kind = GetParam();
     const std::vector<Input> inputs = Inputs();
     for (const Input& input : {inputs[0], inputs[4], inputs[5]}) {  // eight, one, two
-        for (int kind : {0, 1}) {
+        {
             SCOPED_TRACE(input.name + ", kind " + std::to_string(kind));
             std::unique_ptr<Controlled> direct, jumping;
             EXPECT_TRUE(demo::testing::JumpsShowWhatSteppingShows(
@@ -117,6 +129,8 @@ TEST(PellamStepControl, EveryStepJumpedToShowsWhatSteppingThereShows) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PellamStepControlOfKind, ::testing::Values(0, 1));
 
 // A HeapAdjust line selected at three points at least: marked, the automatic run stops at each
 // in turn, in HeapAdjust's listing with the mark drawn; HeapSort's listing, shown between,

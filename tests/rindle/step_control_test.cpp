@@ -51,8 +51,8 @@ std::vector<Input> Inputs() {
 // A rig with the control on, its run of `sort` started in manual mode.
 struct Controlled {
     std::unique_ptr<Rig> rig = std::make_unique<Rig>();
-    Controlled(const Input& input, int sort) {
-        rig->dlg.SetStepControl(true);
+    Controlled(const Input& input, int sort, bool control = true) {
+        rig->dlg.SetStepControl(control);
         rig->dlg.manualFrameMs = 0;
         EXPECT_TRUE(input.load(*rig)) << input.name << " was refused";
         demo::DialogData answer;
@@ -81,9 +81,13 @@ std::vector<demo::TraceEvent> DirectEvents(const Input& input, int sort) {
     return rig.Run(sort);
 }
 
-TEST(RindleStepControl, TheTotalAtTheFirstStepIsThePointsOfADirectRun) {
+// One sort per case, so that each stays short under the sanitizers.
+class RindleStepControlOfSort : public ::testing::TestWithParam<int> {};
+
+TEST_P(RindleStepControlOfSort, TheTotalAtTheFirstStepIsThePointsOfADirectRun) {
+    const int sort = GetParam();
     for (const Input& input : Inputs()) {
-        for (int sort : {kStraight, kBinary, kTwoWay, kImproved}) {
+        {
             SCOPED_TRACE(input.name + ", sort " + std::to_string(sort));
             const long points = Waits(DirectEvents(input, sort));
             ASSERT_GT(points, 0);
@@ -91,6 +95,13 @@ TEST(RindleStepControl, TheTotalAtTheFirstStepIsThePointsOfADirectRun) {
             ASSERT_TRUE(c.rig->dlg.WaitForRunPoint(1));
             EXPECT_EQ(c.rig->dlg.Total(), points);
             EXPECT_EQ(c.rig->dlg.Step(), 1);
+            // The first step as a run without the control shows it.
+            Controlled off(input, sort, false);
+            ASSERT_TRUE(off.rig->dlg.WaitForRunPoint(1));
+            EXPECT_EQ(demo::testing::Differences(demo::testing::ScreenOf(c.rig->fake),
+                                                 demo::testing::ScreenOf(off.rig->fake)),
+                      "");
+            EXPECT_EQ(c.Run().state(), off.Run().state());
             c.rig->Automatic();
             c.rig->fake.SetSliderPos(IDC_SLIDER, 0);
             ASSERT_TRUE(c.rig->dlg.WaitForRunEnd());
@@ -100,10 +111,11 @@ TEST(RindleStepControl, TheTotalAtTheFirstStepIsThePointsOfADirectRun) {
     }
 }
 
-TEST(RindleStepControl, EveryStepJumpedToShowsWhatSteppingThereShows) {
+TEST_P(RindleStepControlOfSort, EveryStepJumpedToShowsWhatSteppingThereShows) {
+    const int sort = GetParam();
     const std::vector<Input> inputs = Inputs();
     for (const Input& input : {inputs[4], inputs[5], inputs[6]}) {  // mixed, one, two equal
-        for (int sort : {kStraight, kBinary, kTwoWay, kImproved}) {
+        {
             SCOPED_TRACE(input.name + ", sort " + std::to_string(sort));
             std::unique_ptr<Controlled> direct, jumping;
             EXPECT_TRUE(demo::testing::JumpsShowWhatSteppingShows(
@@ -118,6 +130,9 @@ TEST(RindleStepControl, EveryStepJumpedToShowsWhatSteppingThereShows) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sorts, RindleStepControlOfSort,
+                         ::testing::Values(kStraight, kBinary, kTwoWay, kImproved));
 
 // For each sort, a line its listing selects at three points at least: marked, the automatic
 // run stops at each of those points in turn; unmarked again, it goes to its end.
