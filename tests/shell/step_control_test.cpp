@@ -94,6 +94,46 @@ TEST(StepControl, TheRunGoesAsWithoutItAndTheTotalIsItsPoints) {
     }
 }
 
+// A file dialog the worker asks late in the run: the total is unknown until it is answered
+// (or cancelled), and counted then; the screen at each point is a direct run's, the dialog is
+// asked once, and jumps past it afterwards reuse the answer.
+TEST(StepControl, AFileDialogLeavesTheTotalUnknownUntilItIsAnswered) {
+    for (const std::optional<std::string>& answer :
+         {std::optional<std::string>("/tmp/数据.txt"), std::optional<std::string>()}) {
+        SCOPED_TRACE(answer ? "answered" : "cancelled");
+        Teach off(false, 0), on(true, 0);
+        for (Teach* t : {&off, &on}) {
+            t->shell.fileAt = 4;
+            t->fake.ScriptFile(answer);
+            t->Start();
+        }
+        for (long k = 1; k <= 6; ++k) {
+            SCOPED_TRACE("point " + std::to_string(k));
+            ASSERT_TRUE(off.shell.WaitForRunPoint(k));
+            ASSERT_TRUE(on.shell.WaitForRunPoint(k));
+            EXPECT_EQ(Differences(ScreenOf(on.fake), ScreenOf(off.fake)), "");
+            if (k < 4) {
+                EXPECT_EQ(on.shell.Total(), 0);
+                EXPECT_EQ(on.shell.JumpLimit(), k) << "the steps shown so far";
+            } else {
+                EXPECT_EQ(on.shell.Total(), 6);
+            }
+            if (k < 6) {
+                off.shell.OnNextStep();
+                on.shell.OnNextStep();
+            }
+        }
+        ASSERT_TRUE(on.shell.JumpTo(2));
+        ASSERT_TRUE(on.shell.WaitForRunPoint(2));
+        ASSERT_TRUE(on.shell.JumpTo(6));
+        ASSERT_TRUE(on.shell.WaitForRunPoint(6));
+        EXPECT_EQ(Differences(ScreenOf(on.fake), ScreenOf(off.fake)), "");
+        ASSERT_TRUE(off.Finish(6));
+        ASSERT_TRUE(on.Finish(6));
+        EXPECT_EQ(Differences(ScreenOf(on.fake), ScreenOf(off.fake)), "");
+    }
+}
+
 // Each wait's event carries the step, the total and the counts when the control is on; the
 // total is 0 there until the dialog is answered.
 TEST(StepControl, WaitEventsCarryTheStepAndTheTotal) {
