@@ -18,10 +18,8 @@ thread_local bool g_runWorker = false;
 // The pass of the run the worker is going through; a step back begins another.
 thread_local long g_pass = 0;
 
-// On the run's worker, while its present pass is a replay: no pause, no box, no frame.
-bool QuietOn(const std::atomic<long>& replayTo) {
-    return g_runWorker && replayTo.load() > 0;
-}
+// What new shells take for their step control.
+std::atomic<bool> g_stepControlDefault{false};
 
 }  // namespace
 
@@ -91,7 +89,15 @@ int CColorListCtrl::GetItemCount() {
 // ----- the shell --------------------------------------------------------------------------
 
 DemoShell::DemoShell(Platform& platform, ShellConfig config)
-    : platform_(platform), config_(std::move(config)) {}
+    : platform_(platform), config_(std::move(config)), stepControl_(g_stepControlDefault.load()) {}
+
+void DemoShell::SetStepControlDefault(bool on) {
+    g_stepControlDefault = on;
+}
+
+bool DemoShell::Quiet() const {
+    return g_runWorker && (replayTo_.load() > 0 || counting_.load());
+}
 
 DemoShell::~DemoShell() {
     Shutdown();
@@ -208,6 +214,11 @@ bool DemoShell::StartRun(std::function<void()> body) {
     startLine_ = line_.load();
     answers_.clear();
     replayTo_ = 0;
+    replayKeepsMode_ = false;
+    counting_ = false;
+    shown_ = 0;
+    reached_ = 0;
+    total_ = 0;
     at_ = 0;
     run_.NewPass();
     runEnded_ = false;
@@ -223,29 +234,72 @@ bool DemoShell::StartRun(std::function<void()> body) {
 
 void DemoShell::RunPasses(const std::function<void()>& body) {
     bool again = false;
+    // With the step control on, the run's first pass counts its steps: it goes through the
+    // whole run unseen, and the run proper starts again from its beginning.
+    countNext_ = stepControl_.load();
     for (;;) {
         g_pass = run_.Pass();
         at_ = 0;
         answersUsed_ = 0;
+        const bool count = countNext_;
+        countNext_ = false;
+        countCut_ = false;
+        recountDue_ = false;
+        breakDue_ = false;
+        counting_ = count;
         try {
-            if (again) BeginReplay();
+            if (count) BeginUnseen();
+            // A pass after a count that goes on from the run's start is seen from there, in
+            // the mode the user chose, with the step gate as it stood.
+            if (again) BeginReplay(count || replayTo_.load() > 0);
+            if (!count && replayTo_.load() == 0 && held_) EndHold();
             comparisons_ = 0;
             moves_ = 0;
             ResetRunState(again);
             body();
-            break;
+            if (!count) {
+                if (stepControl_) total_ = run_.PassPoints();
+                break;
+            }
+            total_ = run_.PassPoints();
+            counting_ = false;
+            again = true;
+            run_.NewPass();
         } catch (const RunStopped&) {
             // Closing stopped the run, and nothing of it is kept; or a step back began a
             // new pass, which goes through the run again from its start.
             if (closing_) break;
             again = true;
+            if (count) {
+                counting_ = false;
+                if (countCut_) {
+                    // A dialog nobody has answered yet: the total waits for the answer.
+                    total_ = 0;
+                    run_.NewPass();
+                } else {
+                    countNext_ = true;  // a step back or jump came meanwhile: count again
+                }
+            }
         }
     }
+    counting_ = false;
     replayTo_ = 0;
+    replayKeepsMode_ = false;
     if (held_) EndHold();
 }
 
-void DemoShell::BeginReplay() {
+void DemoShell::BeginUnseen() {
+    if (!held_) {
+        platform_.HoldPicture(true);
+        held_ = true;
+    }
+    if (!unseen_) {
+        platform_.Unseen(true);
+        unseen_ = true;
+    }
+}
+
+void DemoShell::BeginReplay(bool closeGate) {
     if (!held_) {
         platform_.HoldPicture(true);
         held_ = true;
@@ -258,14 +312,31 @@ void DemoShell::BeginReplay() {
         listing_ = startListing_;
     }
     line_ = startLine_;
+    if (stepControl_) ShowMarks(startListing_);
     // The controls the mode owns stand as the mode is now, not as the run began.
     SetRunMode(run_.RunMode.load());
-    run_.StepGate = 1;
+    if (closeGate) run_.StepGate = 1;
 }
 
 void DemoShell::EndHold() {
+    if (unseen_) {
+        unseen_ = false;
+        platform_.Unseen(false);
+    }
     held_ = false;
     platform_.HoldPicture(false);
+}
+
+void DemoShell::CountAgain(long point) {
+    recountDue_ = false;
+    countNext_ = true;
+    // Back to where the run stands, in its mode, unless a step back or jump is on its way.
+    if (replayTo_.load() == 0) {
+        replayKeepsMode_ = true;
+        replayTo_ = point;
+    }
+    run_.NewPass();
+    Halted();
 }
 
 long DemoShell::StepBackTarget() const {
@@ -279,6 +350,7 @@ void DemoShell::StepBack() {
     const long target = StepBackTarget();
     if (target < 1) return;
     if (!Manual()) OnToggleMode();
+    replayKeepsMode_ = false;
     replayTo_ = target;
     // The present pass ends: its wait returns and its next operation unwinds it.
     run_.NewPass();
@@ -289,6 +361,7 @@ std::optional<std::string> DemoShell::AskFile(
     if (Halted()) return std::nullopt;
     if (!g_runWorker) return platform_.OpenFileDialog(title, filters);
     if (answersUsed_ < answers_.size()) return answers_[answersUsed_++].file;
+    NewAnswer();
     std::optional<std::string> file = platform_.OpenFileDialog(title, filters);
     Halted();
     answers_.push_back({file.has_value(), {}, file});
@@ -304,6 +377,7 @@ bool DemoShell::AskDialog(const DialogTemplate& tpl, DialogData& data) {
         if (a.ok) data = a.data;
         return a.ok;
     }
+    NewAnswer();
     const bool ok = platform_.RunDialog(tpl, data);
     Halted();
     answers_.push_back({ok, data, std::nullopt});
@@ -311,13 +385,135 @@ bool DemoShell::AskDialog(const DialogTemplate& tpl, DialogData& data) {
     return ok;
 }
 
+void DemoShell::NewAnswer() {
+    // The count cannot answer for the user: it stops here, and the total stays unknown.
+    if (counting_.load()) {
+        countCut_ = true;
+        throw RunStopped{};
+    }
+    if (stepControl_ && total_.load() == 0) recountDue_ = true;
+}
+
+// ----- the teacher's control ----------------------------------------------------------------
+
+long DemoShell::JumpLimit() const {
+    if (closing_ || !RunExists()) return 0;
+    const long total = total_.load();
+    return total > 0 ? total : reached_.load();
+}
+
+bool DemoShell::JumpTo(long k) {
+    if (!stepControl_ || k < 1 || k > JumpLimit()) return false;
+    if (!Manual()) OnToggleMode();
+    replayKeepsMode_ = false;
+    replayTo_ = k;
+    // The present pass ends, as for a step back; the replay ignores marks.
+    run_.NewPass();
+    return true;
+}
+
+DialogTemplate DemoShell::JumpDialog(long limit) {
+    DialogTemplate t;
+    t.id = 140;
+    t.caption = "跳到第…步";
+    t.fontFace = "System";
+    t.fontPoints = 10;
+    t.w = 160;
+    t.h = 62;
+    const int hi = static_cast<int>(std::min<long>(limit, 1L << 30));
+    ControlTemplate edit{kJumpEdit, ControlKind::Edit, "", 10, 22, 140, 12};
+    edit.field = {true, std::make_pair(1, std::max(hi, 1))};
+    t.controls = {
+        {0, ControlKind::Static, Format("步数（1～%d）：", hi), 10, 8, 140, 10},
+        edit,
+        {1, ControlKind::DefaultButton, "确定", 24, 42, 50, 14},
+        {2, ControlKind::Button, "取消", 86, 42, 50, 14},
+    };
+    return t;
+}
+
+void DemoShell::AskJump() {
+    const long limit = JumpLimit();
+    if (!stepControl_ || limit < 1) return;
+    DialogData data;
+    data.edits = {{kJumpEdit, std::to_string(std::max(1L, shown_.load()))}};
+    if (!platform_.RunDialog(JumpDialog(limit), data) || closing_) return;
+    if (const std::optional<int> k = FieldInt(data, kJumpEdit)) JumpTo(*k);
+}
+
+void DemoShell::OnJumpKey(JumpKey key) {
+    if (!stepControl_) return;
+    switch (key) {
+        case JumpKey::First:
+            JumpTo(1);
+            break;
+        case JumpKey::Last:
+            if (const long total = total_.load(); total > 0) JumpTo(total);
+            break;
+        case JumpKey::AskStep:
+            AskJump();
+            break;
+    }
+}
+
+void DemoShell::OnListingMark(int line) {
+    if (!stepControl_ || line < 0 || closing_) return;
+    const std::string listing = CurrentListing();
+    if (!listing.empty()) ToggleMark(listing, line);
+}
+
+void DemoShell::ToggleMark(const std::string& listing, int line) {
+    if (line < 0) return;
+    {
+        const std::lock_guard<std::mutex> lock(marksMutex_);
+        std::set<int>& lines = marks_[listing];
+        if (!lines.erase(line)) lines.insert(line);
+    }
+    if (stepControl_ && listing == CurrentListing()) ShowMarks(listing);
+}
+
+bool DemoShell::Marked(const std::string& listing, int line) const {
+    const std::lock_guard<std::mutex> lock(marksMutex_);
+    auto it = marks_.find(listing);
+    return it != marks_.end() && it->second.contains(line);
+}
+
+std::vector<int> DemoShell::Marks(const std::string& listing) const {
+    const std::lock_guard<std::mutex> lock(marksMutex_);
+    auto it = marks_.find(listing);
+    if (it == marks_.end()) return {};
+    return {it->second.begin(), it->second.end()};
+}
+
+void DemoShell::ClearMarks() {
+    {
+        const std::lock_guard<std::mutex> lock(marksMutex_);
+        marks_.clear();
+    }
+    if (stepControl_) ShowMarks(CurrentListing());
+}
+
+bool DemoShell::AnyMarks() const {
+    const std::lock_guard<std::mutex> lock(marksMutex_);
+    return std::ranges::any_of(marks_, [](const auto& m) { return !m.second.empty(); });
+}
+
+void DemoShell::ShowMarks(const std::string& listing) {
+    if (Halted()) return;
+    platform_.ListBoxMarks(config_.listingBox, Marks(listing));
+}
+
 // ----- the context menu, the step keys, the picture -----------------------------------------
 
 std::vector<MenuEntry> DemoShell::MenuEntries() {
     std::vector<MenuEntry> entries = {
         {kMenuNextStep, "下一步(&N)", "Page Down, →", NextStepUsable()},
-        {kMenuStepBack, "上一步(&B)", "Page Up, ←", CanStepBack()},
-        {kMenuSavePicture, "保存图片(&S)...", "", !closing_}};
+        {kMenuStepBack, "上一步(&B)", "Page Up, ←", CanStepBack()}};
+    if (stepControl_) {
+        entries.push_back({kMenuJump, "跳到第…步(&G)...", "Ctrl+G", JumpLimit() >= 1});
+        entries.push_back({kMenuClearMarks, "清除所有断点(&C)", "", AnyMarks()});
+    }
+    entries.push_back({kMenuSavePicture, "保存图片(&S)...", "", !closing_});
     for (MenuEntry e : ProgramMenuEntries()) {
         e.command += kMenuProgram;
         entries.push_back(std::move(e));
@@ -336,6 +532,10 @@ void DemoShell::OnMenuEntry(int command) {
         StepBack();
     } else if (command == kMenuSavePicture) {
         SavePicture();
+    } else if (command == kMenuJump && stepControl_) {
+        AskJump();
+    } else if (command == kMenuClearMarks && stepControl_) {
+        ClearMarks();
     }
 }
 
@@ -381,16 +581,46 @@ void DemoShell::EnableRunButtons(bool on) {
 
 void DemoShell::WaitStep(std::uint8_t mode) {
     if (Halted()) return;
-    Trace(TraceEvent("wait"));
+    if (counting_.load() && g_runWorker) {
+        run_.CountPassPoint();  // the count passes every point, unseen
+        return;
+    }
+    TraceEvent wait("wait");
+    if (stepControl_) {
+        const RunCounts c = Counts();
+        wait.Int("step", run_.PassPoints() + 1)
+            .Int("total", total_.load())
+            .Int("comparisons", c.comparisons)
+            .Int("moves", c.moves);
+    }
+    Trace(std::move(wait));
     run_.CountPacingPoint();
     const long n = run_.PassPoints();
     if (long to = replayTo_.load(); to > 0 && g_runWorker) {
-        if (n < to) return;  // a replay passes the points before its target
-        // The target: shown, and waited at in manual mode. A newer step back keeps its own.
-        replayTo_.compare_exchange_strong(to, 0);
+        if (n < to) {  // a replay passes the points before its target
+            if (recountDue_) CountAgain(to);
+            return;
+        }
+        // The target: shown, and waited at in manual mode (or, back from a count, in the
+        // run's mode). A newer step back keeps its own.
+        const bool keepMode = replayKeepsMode_.load();
+        if (replayTo_.compare_exchange_strong(to, 0)) replayKeepsMode_ = false;
         if (held_) EndHold();
         Halted();
-        mode = 0;
+        mode = keepMode ? run_.RunMode.load() : 0;
+    } else if (g_runWorker && breakDue_) {
+        // A marked line was selected in automatic mode: the run turns manual here.
+        breakDue_ = false;
+        if (stepControl_ && mode != 0 && run_.RunMode.load() != 0) {
+            run_.StepGate = 1;
+            OnToggleMode();
+            mode = 0;
+        }
+    }
+    if (g_runWorker && recountDue_) CountAgain(n);
+    if (g_runWorker) {
+        shown_ = n;
+        if (n > reached_.load()) reached_ = n;
     }
     at_ = 2 * n + 1;
     if (mode != 0) {
@@ -403,7 +633,7 @@ void DemoShell::WaitStep(std::uint8_t mode) {
 }
 
 void DemoShell::FrameDelay() {
-    if (QuietOn(replayTo_)) {
+    if (Quiet()) {
         Halted();
         return;
     }
@@ -411,7 +641,7 @@ void DemoShell::FrameDelay() {
 }
 
 void DemoShell::Sleep(int ms) {
-    if (Halted() || QuietOn(replayTo_)) return;
+    if (Halted() || Quiet()) return;
     run_.Sleep(ms, g_runWorker ? g_pass : run_.Pass());
     Halted();
 }
@@ -432,7 +662,7 @@ void DemoShell::SetRunMode(std::uint8_t automatic) {
 }
 
 void DemoShell::OnNextStep() {
-    // A step back on its way to its point takes no step forward meanwhile.
+    // A step back on its way to its point (or a count) takes no step forward meanwhile.
     if (Replaying()) return;
     run_.OpenGate();
 }
@@ -473,12 +703,16 @@ void DemoShell::LoadListing(const std::string& name, bool reset) {
     if (reset) platform_.ListBoxReset(box);
     for (const std::string& entry : entries) platform_.ListBoxAdd(box, entry);
     if (reset) platform_.ListBoxSelect(box, 0);
+    if (stepControl_) ShowMarks(name);
 }
 
 void DemoShell::SelectListingLine(int n) {
     if (Halted()) return;
     Trace(TraceEvent("line").Int("n", n));
     line_ = n;
+    if (g_runWorker && stepControl_ && !Quiet() && run_.RunMode.load() != 0 &&
+        Marked(CurrentListing(), n))
+        breakDue_ = true;
     platform_.ListBoxSelect(config_.listingBox, n);
 }
 
@@ -582,20 +816,22 @@ void DemoShell::MoveControl(int id, int x, int y, int w, int h) {
 }
 
 void DemoShell::SetSliderPos(int id, int pos) {
-    if (Halted()) return;
+    // The slider is the user's, which no snapshot puts back: the count's end of the run
+    // leaves it alone.
+    if (Halted() || (g_runWorker && counting_.load())) return;
     Trace(TraceEvent("slider").Int("id", id).Int("pos", pos));
     platform_.SetSliderPos(id, pos);
 }
 
 void DemoShell::MessageBox(const std::string& text) {
-    if (Halted() || QuietOn(replayTo_)) return;
+    if (Halted() || Quiet()) return;
     Trace(TraceEvent("msgbox").Str("text", text));
     platform_.MessageBox(config_.programName, text);
     Halted();  // closing closed the box: the run goes no further
 }
 
 void DemoShell::ShowTimedBox(const DialogTemplate& tpl, const DialogData& texts, int ms) {
-    if (Halted() || QuietOn(replayTo_)) return;
+    if (Halted() || Quiet()) return;
     TraceEvent ev("timedbox");
     ev.Int("dialog", tpl.id).Int("ms", ms);
     for (const auto& [id, text] : texts.edits) ev.Str(std::to_string(id), text);

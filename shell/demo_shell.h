@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,7 +147,17 @@ class DemoShell : public DialogHost {
     // Forward presses 下一步 where it is enabled; back steps back. Neither ever starts a run
     // or ends the program.
     void OnStepKey(bool forward) override;
-    enum MenuCommand { kMenuNextStep = 1, kMenuStepBack, kMenuSavePicture };
+    // Home, End and Ctrl+G, with the step control on.
+    void OnJumpKey(JumpKey key) override;
+    // A double click on a listing line, or F9 on its current line: the line's mark toggles.
+    void OnListingMark(int line) override;
+    enum MenuCommand {
+        kMenuNextStep = 1,
+        kMenuStepBack,
+        kMenuSavePicture,
+        kMenuJump,
+        kMenuClearMarks
+    };
     // A program's own entries, after the shell's: entry c of ProgramMenuEntries is the menu's
     // command kMenuProgram + c, and comes back to OnProgramMenuEntry as c.
     static constexpr int kMenuProgram = 100;
@@ -192,11 +204,48 @@ class DemoShell : public DialogHost {
     // old picture, and waits at the target in manual mode, showing it. An automatic run turns
     // manual first, as 转为手动 does. Never waits for the worker.
     void StepBack();
-    bool Replaying() const { return replayTo_.load() > 0; }
+    bool Replaying() const { return replayTo_.load() > 0 || counting_.load(); }
     // Dialogs a run asks on its worker: the user answers once; a replay gets the same answers.
     std::optional<std::string> AskFile(
         std::string_view title, const std::vector<std::pair<std::string, std::string>>& filters);
     bool AskDialog(const DialogTemplate& tpl, DialogData& data);
+
+    // --- the teacher's control of a run -----------------------------------------------------
+    // Where a run stands among its steps, jumping to any of them and marks on listing lines.
+    // Off by default: then a run counts no total, the menu has no entries for it, marks are
+    // neither drawn nor obeyed, and every run goes exactly as it always did. SetStepControl
+    // sets it for this shell, SetStepControlDefault for every shell made after the call.
+    void SetStepControl(bool on) { stepControl_ = on; }
+    bool StepControl() const { return stepControl_.load(); }
+    static void SetStepControlDefault(bool on);
+    // The step the window shows: the pacing point of the present pass the run stands at or
+    // last passed (0 before the first); while a replay is on its way, the step it came from.
+    long Step() const { return shown_.load(); }
+    // The run's last step M, counted when the run starts by going through it silently (as a
+    // replay does, with the answers already given). 0 while unknown: when that silent pass
+    // reaches a dialog nobody has answered yet, until the answer is given and the next pacing
+    // point counts the run again.
+    long Total() const { return total_.load(); }
+    // The steps a jump may go to: 1..Total(), or 1..the furthest step shown while the total
+    // is unknown; 0 when there is no run to jump in.
+    long JumpLimit() const;
+    // GUI thread: the run goes to step k by replay, forwards or backwards: the picture is held
+    // until k, nothing between is painted, marks are not obeyed, and the run waits there in
+    // manual mode (an automatic run turns manual first, as 转为手动 does). False, doing
+    // nothing, for a k outside 1..JumpLimit().
+    bool JumpTo(long k);
+    // GUI thread: the small dialog for a step number, then the jump.
+    void AskJump();
+    // Marks belong to a listing file (its name, "/HeapAdjust") and stay for the session,
+    // across runs. In automatic mode, a run that selects a marked line turns manual at the
+    // pacing point that follows, as 转为手动 does, and waits there.
+    void ToggleMark(const std::string& listing, int line);
+    bool Marked(const std::string& listing, int line) const;
+    std::vector<int> Marks(const std::string& listing) const;
+    void ClearMarks();
+    // The dialog AskJump shows for a total (or limit) of `limit` steps.
+    static DialogTemplate JumpDialog(long limit);
+    enum : int { kJumpEdit = 1200 };
 
     // --- the picture ----------------------------------------------------------------------------
     // The drawing area, as SavePicture saves it.
@@ -300,10 +349,38 @@ class DemoShell : public DialogHost {
     std::string listing_;
     std::atomic<int> line_{-1};
     std::atomic<long> comparisons_{0}, moves_{0};
+    // The teacher's control: on or off, the marks by listing, and where the run stands.
+    std::atomic<bool> stepControl_;
+    mutable std::mutex marksMutex_;
+    std::map<std::string, std::set<int>> marks_;
+    std::atomic<long> shown_{0};         // the step the window shows
+    std::atomic<long> reached_{0};       // the furthest step shown in this run
+    std::atomic<long> total_{0};         // the run's last step; 0 while unknown
+    std::atomic<bool> counting_{false};  // the present pass counts the total, unseen
+    // A replay's target is waited at in the mode the run has, not turned manual: the return
+    // to where the run stood after a count.
+    std::atomic<bool> replayKeepsMode_{false};
+    bool countNext_ = false;   // the worker's: the next pass counts the total again
+    bool countCut_ = false;    // the worker's: the count met a dialog nobody has answered
+    bool recountDue_ = false;  // the worker's: an answer was given, the total is counted again
+    bool breakDue_ = false;    // the worker's: a marked line was selected in automatic mode
+    // The marks of `listing` drawn beside its lines in the listing box.
+    void ShowMarks(const std::string& listing);
     // Runs the present run's body, and again from its start after each step back (worker).
     void RunPasses(const std::function<void()>& body);
-    // The start of a replay: the screen as the run began, manual mode, no answer used yet.
-    void BeginReplay();
+    // The start of a replay: the screen as the run began, the controls of the present mode, no
+    // answer used yet; the step gate closed unless `closeGate` is false.
+    void BeginReplay(bool closeGate = true);
+    // The start of a pass nobody sees: the picture held, the recording keeps nothing.
+    void BeginUnseen();
+    // The worker at `point`: the total is counted again, then the run goes back there.
+    void CountAgain(long point);
+    // The worker is about to ask the user a dialog no pass has asked yet.
+    void NewAnswer();
+    // On the run's worker, while its present pass is a replay or a count: no pause, no box,
+    // no frame.
+    bool Quiet() const;
+    bool AnyMarks() const;
     // A replay has reached its target: the window shows the picture again.
     void EndHold();
     // 下一步 is there to be pressed: the button is enabled and shown.
@@ -326,6 +403,7 @@ class DemoShell : public DialogHost {
     std::vector<Answer> answers_;  // the worker's only
     size_t answersUsed_ = 0;
     bool held_ = false;              // the worker's only
+    bool unseen_ = false;            // the worker's only
     std::atomic<long> replayTo_{0};  // > 0: the present pass is a replay up to this point
     // Where the worker stands in the present pass: 2n + 1 while it waits at point n, 2n
     // between point n and the next.

@@ -159,6 +159,10 @@ struct TextItem {
 
 enum class SysColour { ButtonFace, Window };
 
+// The keys of the teacher's control a platform forwards, wherever the focus is in the main
+// dialog (a control that uses the key itself keeps it): Home, End, Ctrl+G.
+enum class JumpKey { First, Last, AskStep };
+
 // An entry of the main dialog's context menu after the About entry.
 struct MenuEntry {
     int command = 0;
@@ -203,6 +207,11 @@ class DialogHost {
     // A step key pressed anywhere in the main dialog: forward (Page Down, Right) or back
     // (Page Up, Left).
     virtual void OnStepKey(bool /*forward*/) {}
+    // Home / End / Ctrl+G pressed anywhere in the main dialog.
+    virtual void OnJumpKey(JumpKey /*key*/) {}
+    // A double click on line `line` (from 0) of the listing, or F9 while it is the listing's
+    // current line.
+    virtual void OnListingMark(int /*line*/) {}
 };
 
 class Platform {
@@ -259,6 +268,10 @@ class Platform {
     virtual void ListBoxAdd(int id, std::string_view text) = 0;
     virtual void ListBoxSelect(int id, int index) = 0;
     virtual void ListBoxSetHorizontalExtent(int id, int pixels) = 0;
+    // The lines of list box `id` that carry a mark (a breakpoint), drawn beside the line; the
+    // lines' texts stay as they are, and a screen reader hears the mark with its line. Marks
+    // are the user's: a restored snapshot keeps them; ListBoxReset takes them away.
+    virtual void ListBoxMarks(int /*id*/, const std::vector<int>& /*lines*/) {}
     // Columns and one row per label (the label in column 0).
     virtual void ListViewSetup(int id, const std::vector<ListColumn>& columns,
                                const std::vector<std::string>& rowLabels, bool scrollBars) = 0;
@@ -308,6 +321,10 @@ class Platform {
     // --- recording ---------------------------------------------------------------------------
     // Named operations of the shell; the recording implementation keeps them.
     virtual void Trace(const TraceEvent&) {}
+    // A pass of a run that nobody sees begins (true) or ends: the count of a run's steps, and
+    // the replay that goes back to where the run stood after it. The picture is held around
+    // it; the recording implementation keeps none of its events meanwhile.
+    virtual void Unseen(bool /*on*/) {}
 };
 
 }  // namespace demo

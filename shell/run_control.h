@@ -55,6 +55,8 @@ class RunControl {
     void NotifyObservers();
 
     void CountPacingPoint();
+    // A point of a pass that counts the run's steps: a point of the pass, not one reached.
+    void CountPassPoint() { passPoints_.fetch_add(1); }
 
   private:
     mutable std::mutex mu_;

@@ -320,6 +320,8 @@ int Usage() {
         std::fprintf(stderr, "%-6s demo-trace %s %s\n", lead, p.name, p.options);
         lead = "";
     }
+    std::fprintf(
+        stderr, "%-6s each also takes --steps: every wait with its step, total and counts\n", lead);
     return 2;
 }
 
@@ -333,6 +335,9 @@ int main(int argc, char** argv) {
         std::string opt = argv[i];
         if (opt == "--frames") {
             a.frames = true;
+        } else if (opt == "--steps") {
+            // Every shell made from here on counts the run's steps: each wait carries them.
+            demo::DemoShell::SetStepControlDefault(true);
         } else if (opt.rfind("--", 0) == 0 && i + 1 < argc) {
             a.opts[opt.substr(2)] = argv[++i];
         } else {

@@ -146,7 +146,7 @@ void FakePlatform::Primitive(TraceEvent ev) {
     std::lock_guard lk(mu_);
     if (!tracing_) return;
     drawing_.push_back(ev);
-    events_.push_back(std::move(ev));
+    if (!unseen_) events_.push_back(std::move(ev));
 }
 
 namespace {
@@ -172,12 +172,14 @@ void FakePlatform::RestoreSnapshot(const ScreenSnapshot& snapshot) {
     for (auto& [id, control] : controls_) {
         auto it = snap.controls.find(id);
         if (it == snap.controls.end()) continue;
-        const int pos = control.sliderPos;  // the user's
+        const int pos = control.sliderPos;  // the user's, as the marks are
+        std::vector<int> marks = std::move(control.marks);
         control = it->second;
         control.sliderPos = pos;
+        control.marks = std::move(marks);
     }
     drawing_ = snap.drawing;
-    events_.push_back(TraceEvent("restore"));
+    if (!unseen_) events_.push_back(TraceEvent("restore"));
 }
 
 void FakePlatform::HoldPicture(bool hold) {
@@ -354,6 +356,12 @@ void FakePlatform::ListBoxReset(int id) {
     std::lock_guard lk(mu_);
     At(id).entries.clear();
     At(id).selection = -1;
+    At(id).marks.clear();
+}
+
+void FakePlatform::ListBoxMarks(int id, const std::vector<int>& lines) {
+    std::lock_guard lk(mu_);
+    At(id).marks = lines;
 }
 
 void FakePlatform::ListBoxAdd(int id, std::string_view text) {
@@ -471,7 +479,17 @@ void FakePlatform::CloseModeless(int handle) {
 
 void FakePlatform::Trace(const TraceEvent& ev) {
     std::lock_guard lk(mu_);
-    if (tracing_) events_.push_back(ev);
+    if (tracing_ && !unseen_) events_.push_back(ev);
+}
+
+void FakePlatform::Unseen(bool on) {
+    std::lock_guard lk(mu_);
+    unseen_ = on;
+}
+
+bool FakePlatform::IsUnseen() const {
+    std::lock_guard lk(mu_);
+    return unseen_;
 }
 
 }  // namespace demo

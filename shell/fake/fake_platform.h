@@ -27,6 +27,7 @@ struct FakeControl {
     std::vector<ListColumn> columns;  // list view
     std::vector<std::vector<std::string>> cells;
     std::map<int, Rgb> rowColours;  // by row index, kept when rows are deleted
+    std::vector<int> marks;         // list box: the lines with a mark
     bool scrollBars = true;
     bool operator==(const FakeControl&) const = default;
 };
@@ -104,6 +105,7 @@ class FakePlatform : public Platform {
     void ListBoxAdd(int id, std::string_view text) override;
     void ListBoxSelect(int id, int index) override;
     void ListBoxSetHorizontalExtent(int id, int pixels) override;
+    void ListBoxMarks(int id, const std::vector<int>& lines) override;
     void ListViewSetup(int id, const std::vector<ListColumn>& columns,
                        const std::vector<std::string>& rowLabels, bool scrollBars) override;
     void ListViewInsertRow(int id, int row) override;
@@ -132,6 +134,9 @@ class FakePlatform : public Platform {
         const std::vector<std::pair<std::string, std::string>>& filters) override;
 
     void Trace(const TraceEvent& ev) override;
+    void Unseen(bool on) override;
+    // Whether a pass nobody sees is going on now.
+    bool IsUnseen() const;
 
     // Dialog units to pixels, as for a 16-pixel font 8 pixels wide on average.
     static int DluX(int dlu) { return dlu * 8 / 4; }
@@ -165,6 +170,7 @@ class FakePlatform : public Platform {
     bool closed_ = false;
     int exitCode_ = 0;
     bool tracing_ = true;
+    bool unseen_ = false;
 };
 
 }  // namespace demo

@@ -37,6 +37,7 @@ inline std::string Differences(const Screen& a, const Screen& b) {
         if (c.shown != d.shown) out << " shown " << c.shown << " / " << d.shown;
         if (c.selection != d.selection) out << " line " << c.selection << " / " << d.selection;
         if (c.cells != d.cells) out << " cells differ";
+        if (c.marks != d.marks) out << " marks differ";
         if (c.rowColours != d.rowColours) out << " row colours differ";
         if (c.entries != d.entries) out << " entries differ";
         out << "\n";

@@ -4,6 +4,7 @@
 // on both implementations.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "shell/format.h"
@@ -33,8 +34,9 @@ class StepShell : public GenericShell {
     using GenericShell::GenericShell;
 
     int steps = 6;
-    int askAt = 2;  // the step whose dialog the worker asks
-    int boxAt = 3;  // the step that shows a message box
+    int askAt = 2;   // the step whose dialog the worker asks
+    int boxAt = 3;   // the step that shows a message box
+    int fileAt = 0;  // the step whose file dialog the worker asks; 0 for none
     int frames = 4;
     std::atomic<int> passes{0};
 
@@ -61,6 +63,11 @@ class StepShell : public GenericShell {
                     d.edits = {{kStepEdit, ""}};
                     if (AskDialog(StepQuestion(), d)) answer = d.edits[0].second;
                     DrawText(10, 80, answer, 1, {});
+                }
+                if (k == fileAt) {
+                    const std::optional<std::string> file =
+                        AskFile("打开", {{"文本(*.txt)", "*.txt"}});
+                    DrawText(10, 100, file.value_or("（无）"), 0, {});
                 }
                 if (k == boxAt) MessageBox(Format("第%d步", k));
                 WaitStep();
