@@ -65,6 +65,7 @@ struct ShellConfig {
 struct RunCounts {
     long comparisons = 0;
     long moves = 0;
+    bool operator==(const RunCounts&) const = default;
 };
 
 struct Geometry {

@@ -4,18 +4,12 @@
 #include <vector>
 
 #include "tests/pellam/pellam_fixture.h"
+#include "tests/support/run_counts.h"
 
 namespace pellam::testing {
 namespace {
 
-struct Counts {
-    long comparisons = 0;
-    long moves = 0;
-    bool operator==(const Counts&) const = default;
-};
-void PrintTo(const Counts& c, std::ostream* os) {
-    *os << c.comparisons << " comparisons, " << c.moves << " moves";
-}
+using Counts = demo::RunCounts;
 
 // HeapAdjust and HeapSort as listed, on keys h[1..n] with h[0] the temporary cell; the
 // small-top listing has > and <= where the big-top one has < and >=.

@@ -5,18 +5,12 @@
 #include <vector>
 
 #include "tests/rindle/rindle_rig.h"
+#include "tests/support/run_counts.h"
 
 namespace rindle::testing {
 namespace {
 
-struct Counts {
-    long comparisons = 0;
-    long moves = 0;
-    bool operator==(const Counts&) const = default;
-};
-void PrintTo(const Counts& c, std::ostream* os) {
-    *os << c.comparisons << " comparisons, " << c.moves << " moves";
-}
+using Counts = demo::RunCounts;
 
 // A whole run of `sort` over `keys`: what it counted, and the keys it ended with.
 struct Result {
