@@ -15,48 +15,15 @@ using demo::Point;
 
 namespace {
 
-// The widths of the characters the tree writes in Times New Roman (and Liberation Serif,
-// drawn in its place where it is missing), in thousandths of the font's em; anything else
-// is taken as a whole em.
-int Advance(char c) {
-    if (c >= '0' && c <= '9') return 500;
-    switch (c) {
-        case ',':
-            return 250;
-        case '-':
-        case '[':
-        case ']':
-        case 'I':
-            return 333;
-        case 'l':
-            return 278;
-        case 's':
-            return 389;
-        case 'b':
-            return 500;
-        case 'M':
-            return 889;
-        case 'A':
-        case 'X':
-        case 'N':
-            return 722;
-        default:
-            return 1000;
-    }
-}
-
-// The most pixels `text` takes in the label face of cell height h: the em is a little less
-// than the cell, and each character may be rounded up to a whole pixel.
-int TextWidth(const std::string& text, int h) {
-    int w = 0;
-    for (char c : text) w += (Advance(c) * h * 92 + 99999) / 100000;
-    return w;
+// The width of `text` in the label face of cell height h.
+int LabelWidth(CCorvaneDlg& d, const std::string& text, int h) {
+    return d.TextWidth(text, {d.LabelFont().face, h});
 }
 
 // The largest cell height up to R at which `text` fits in `room` pixels.
-int FittingHeight(const std::string& text, int room) {
+int FittingHeight(CCorvaneDlg& d, const std::string& text, int room) {
     int h = R;
-    while (h > 1 && TextWidth(text, h) > room) --h;
+    while (h > 1 && LabelWidth(d, text, h) > room) --h;
     return h;
 }
 
@@ -67,7 +34,7 @@ constexpr int kTreeLeft = 112;
 // A text of the tree centred on x in `room` pixels, its cell's top at y: the label face
 // where it fits, a smaller one centred on the same line where it does not.
 void DrawFitted(CCorvaneDlg& d, int x, int y, const std::string& text, int room) {
-    const int h = FittingHeight(text, room);
+    const int h = FittingHeight(d, text, room);
     if (h == R) {
         d.DrawLabel(x, y, text, kBlack);
         return;
@@ -163,7 +130,7 @@ void CCorvaneDlg::DrawNode(int i, int fill) {
     // between the two.
     const std::string name = Format("ls[%d]", i);
     const int right = p.x - R - 2;
-    if (p.x - 2 * R - TextWidth(name, R) / 2 >= kTreeLeft) {
+    if (p.x - 2 * R - LabelWidth(*this, name, R) / 2 >= kTreeLeft) {
         DrawLabel(p.x - 2 * R, p.y - R / 2, name, kBlack);
     } else {
         DrawFitted(*this, (kTreeLeft + right) / 2, p.y - R / 2, name, right - kTreeLeft);

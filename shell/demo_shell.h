@@ -290,6 +290,10 @@ class DemoShell : public DialogHost {
                    const TextStyle& style);
     // Centred on x, top at y, in LabelFont(), transparent.
     void DrawLabel(int x, int y, const std::string& text, int colour);
+    // How wide `text` is drawn in `font`, in pixels.
+    int TextWidth(const std::string& text, const TextFont& font) {
+        return platform_.TextWidth(text, font);
+    }
     // "Times New Roman" of the program's label height.
     TextFont LabelFont() const { return {"Times New Roman", config_.labelHeight}; }
     void DrawCircle(int x, int y, int radius, int brush, int pen);

@@ -245,6 +245,8 @@ class Platform {
     // a background the text's cell is filled with it first (opaque), else it is transparent.
     virtual void Text(int x, int y, std::string_view text, const TextFont& font, TextAlign align,
                       Rgb colour, std::optional<Rgb> background) = 0;
+    // How many pixels wide `text` is drawn in `font`, from any thread.
+    virtual int TextWidth(std::string_view text, const TextFont& font) = 0;
     // Several texts in one go, drawn in order exactly as as many Text calls would draw them.
     virtual void Texts(const std::vector<TextItem>& items) {
         for (const TextItem& t : items)

@@ -270,6 +270,46 @@ void FakePlatform::Line(int x0, int y0, int x1, int y1, Rgb pen) {
         "pen", pen));
 }
 
+namespace {
+
+// A character's advance in thousandths of the font's em.
+int Advance(char c) {
+    if (c >= '0' && c <= '9') return 500;
+    switch (c) {
+        case ',':
+            return 250;
+        case '-':
+        case '[':
+        case ']':
+        case 'I':
+            return 333;
+        case 'l':
+            return 278;
+        case 's':
+            return 389;
+        case 'b':
+            return 500;
+        case 'M':
+            return 889;
+        case 'A':
+        case 'X':
+        case 'N':
+            return 722;
+        default:
+            return 1000;
+    }
+}
+
+}  // namespace
+
+int FakePlatform::TextWidth(std::string_view text, const TextFont& font) {
+    // The em is a little less than the cell, and each character may be rounded up to a whole
+    // pixel.
+    int w = 0;
+    for (char c : text) w += (Advance(c) * font.height * 92 + 99999) / 100000;
+    return w;
+}
+
 void FakePlatform::Text(int x, int y, std::string_view text, const TextFont& font, TextAlign align,
                         Rgb colour, std::optional<Rgb> background) {
     static const char* const kAlign[] = {"left", "centre", "right"};

@@ -87,6 +87,9 @@ class FakePlatform : public Platform {
     void Rectangle(int l, int t, int r, int b, Rgb pen, std::optional<Rgb> brush) override;
     void Polygon(const std::vector<Point>& pts, Rgb pen, Rgb brush) override;
     void Line(int x0, int y0, int x1, int y1, Rgb pen) override;
+    // Widths of Times New Roman's advances (Liberation Serif's are the same), the rest as a
+    // whole em: near enough for the decisions a layout makes on them.
+    int TextWidth(std::string_view text, const TextFont& font) override;
     void Text(int x, int y, std::string_view text, const TextFont& font, TextAlign align,
               Rgb colour, std::optional<Rgb> background) override;
 

@@ -177,6 +177,10 @@ void QtPlatform::PaintCanvas(QPainter& p, const QRect& area, bool minimized, boo
     p.drawImage(area, canvas_, area);
 }
 
+int QtPlatform::TextWidth(std::string_view text, const TextFont& font) {
+    return LayOut(font, text).width;
+}
+
 const QtPlatform::LaidOutText& QtPlatform::LayOut(const TextFont& font, std::string_view text) {
     // A laid-out text holds font engines of the thread that laid it out: each thread keeps
     // its own. The GUI thread's go with the platform, before the application's fonts do.

@@ -97,6 +97,7 @@ class QtPlatform : public Platform {
     void Rectangle(int l, int t, int r, int b, Rgb pen, std::optional<Rgb> brush) override;
     void Polygon(const std::vector<Point>& pts, Rgb pen, Rgb brush) override;
     void Line(int x0, int y0, int x1, int y1, Rgb pen) override;
+    int TextWidth(std::string_view text, const TextFont& font) override;
     void Text(int x, int y, std::string_view text, const TextFont& font, TextAlign align,
               Rgb colour, std::optional<Rgb> background) override;
     void Texts(const std::vector<TextItem>& items) override;
