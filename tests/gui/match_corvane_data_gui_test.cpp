@@ -9,11 +9,11 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTableWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
-#include <regex>
 #include <sstream>
 
 #include "corvane/random_big_file.h"
@@ -39,6 +39,25 @@ struct MatchScreen {
     std::string controls;
 };
 
+// "[ #rrggbb]", a cell with no text and a colour, as "[ ]".
+std::string WithoutEmptyCellColours(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const bool colouredBlank =
+            text.compare(i, 3, "[ #") == 0 && i + 10 <= text.size() && text[i + 9] == ']' &&
+            std::all_of(text.begin() + static_cast<long>(i) + 3,
+                        text.begin() + static_cast<long>(i) + 9,
+                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+        if (colouredBlank) {
+            out += "[ ]";
+            i += 10;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
 MatchScreen ScreenOfMatch(Program<match::CMatchDlg>& prog) {
     const QtScreen all = ScreenOf(prog.platform);
     std::ostringstream d;
@@ -47,8 +66,7 @@ MatchScreen ScreenOfMatch(Program<match::CMatchDlg>& prog) {
           match::IDC_NAIVE, match::IDC_GET_NEXT, match::IDC_GET_NEXTVAL}) {
         const QRect g = prog.Find(id)->geometry();
         // A cell with no text looks the same whatever its colour, and with no item at all.
-        const std::string shown =
-            std::regex_replace(all.controls.at(id), std::regex(R"(\[ #[0-9a-f]{6}\])"), "[ ]");
+        const std::string shown = WithoutEmptyCellColours(all.controls.at(id));
         d << id << " at " << g.x() << "," << g.y() << " " << g.width() << "x" << g.height() << ": "
           << shown << "\n";
     }

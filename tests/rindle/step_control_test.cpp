@@ -5,9 +5,9 @@
 #include "tests/support/step_control.h"
 
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <sstream>
 
 #include "tests/rindle/rindle_rig.h"
@@ -206,16 +206,20 @@ TEST(RindleStepControl, DemoTraceStepsGivesEachWaitItsStepTotalAndCounts) {
         ASSERT_EQ(steps.status, 0);
         std::vector<std::string> plainOthers, stepOthers;
         std::vector<std::array<long, 4>> waits;
-        const std::regex wait(
-            R"(\{"ev":"wait","step":(\d+),"total":(\d+),"comparisons":(\d+),"moves":(\d+)\})");
         std::istringstream a(plain.out), b(steps.out);
         for (std::string line; std::getline(a, line);)
             if (line != R"({"ev":"wait"})") plainOthers.push_back(line);
         for (std::string line; std::getline(b, line);) {
-            std::smatch m;
-            if (std::regex_match(line, m, wait)) {
-                waits.push_back(
-                    {std::stol(m[1]), std::stol(m[2]), std::stol(m[3]), std::stol(m[4])});
+            std::array<long, 4> w{};
+            int used = -1;
+            const bool isWait =
+                std::sscanf(
+                    line.c_str(),
+                    R"({"ev":"wait","step":%ld,"total":%ld,"comparisons":%ld,"moves":%ld}%n)",
+                    &w[0], &w[1], &w[2], &w[3], &used) == 4 &&
+                used == static_cast<int>(line.size());
+            if (isWait) {
+                waits.push_back(w);
             } else {
                 stepOthers.push_back(line);
             }
