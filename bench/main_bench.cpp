@@ -13,9 +13,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,9 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include <xcb/xcb.h>
 
 #include "bench/bench_support.h"
 #include "shell/fake/fake_platform.h"
@@ -116,11 +121,66 @@ void FramePainter::Paint() {
         // has already painted it meanwhile).
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(window_, QEvent::UpdateRequest);
+        // On X11 the frame is timed until the server has its pixels.
+        SyncWithXServer();
     });
 }
 
-void CountingQtPlatform::Trace(const demo::TraceEvent& ev) {
-    if (ev.ev == "move") moveFrames += static_cast<long>(ev.GetInt("frames"));
+GuiSplit& Gui() {
+    static GuiSplit split;
+    return split;
+}
+
+bool OnX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool SyncWithXServer() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return false;
+    // Any request with a reply: the server answers it only after all that came before.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return true;
+}
+
+namespace {
+
+struct GoalReadings {
+    double limit = 0;
+    std::string unit;
+    std::vector<double> values;
+};
+std::mutex g_goalsMu;
+std::vector<std::pair<std::string, GoalReadings>> g_goals;  // in the order first reported
+
+}  // namespace
+
+void Goal(const std::string& what, double value, double limit, const std::string& unit) {
+    std::lock_guard lk(g_goalsMu);
+    auto it = std::find_if(g_goals.begin(), g_goals.end(),
+                           [&](const auto& g) { return g.first == what; });
+    if (it == g_goals.end()) {
+        g_goals.push_back({what, GoalReadings{limit, unit, {}}});
+        it = g_goals.end() - 1;
+    }
+    it->second.values.push_back(value);
+}
+
+void PrintGoals() {
+    std::lock_guard lk(g_goalsMu);
+    if (g_goals.empty()) return;
+    std::printf("\nGoals (the median of each benchmark's readings against its limit)%s:\n",
+                OnX11() ? ", on the X server" : ", OFFSCREEN (the pixels go nowhere)");
+    std::printf("%-64s %12s %12s %8s  %s\n", "goal", "measured", "limit", "ratio", "met");
+    for (auto& [what, g] : g_goals) {
+        std::vector<double> v = g.values;
+        std::sort(v.begin(), v.end());
+        const double median = (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
+        std::printf("%-64s %9.3f %-2s %9.3f %-2s %8.2f  %s\n", what.c_str(), median,
+                    g.unit.c_str(), g.limit, g.unit.c_str(), median / g.limit,
+                    median <= g.limit ? "yes" : "NO");
+    }
 }
 
 namespace {
@@ -204,13 +264,6 @@ bool SortedAscending(const demo::SeqList& l) {
     for (int i = 2; i <= l.length; ++i)
         if (l.r[static_cast<size_t>(i - 1)].key > l.r[static_cast<size_t>(i)].key) return false;
     return l.length > 0;
-}
-
-long MoveFrames(const demo::FakePlatform& fake) {
-    long frames = 0;
-    for (const demo::TraceEvent& e : fake.NamedEvents())
-        if (e.ev == "move") frames += static_cast<long>(e.GetInt("frames"));
-    return frames;
 }
 
 double ResidentMb(const std::string& pid) {
@@ -327,44 +380,112 @@ bool TimeStepBacks(benchmark::State& state, demo::DemoShell& shell, int sliderId
     return true;
 }
 
-void RunsOnFake(benchmark::State& state, demo::DemoShell& shell, demo::FakePlatform& fake,
+void RunsOnFake(benchmark::State& state, demo::DemoShell& shell, CountingFakePlatform& fake,
                 int sliderId, const std::function<void()>& start, const std::function<bool()>& ok,
                 const char* failure) {
-    long frames = 0;
+    long frames = 0, moveFrames = 0;
     for (auto _ : state) {
         fake.ClearEvents();
+        fake.ResetCounts();
         if (!TimeRun(state, shell, sliderId, start)) break;
         if (!ok()) {
             state.SkipWithError(failure);
             break;
         }
-        frames = MoveFrames(fake);
+        frames = fake.frameDelays.load();
+        moveFrames = fake.moveFrames.load();
     }
     state.counters["frames"] = static_cast<double>(frames);
+    state.counters["move_frames"] = static_cast<double>(moveFrames);
 }
 
 void RunsOnQt(benchmark::State& state, demo::DemoShell& shell, CountingQtPlatform& platform,
               int sliderId, const std::function<void()>& start, const std::function<bool()>& ok,
               const char* failure) {
-    long frames = 0;
+    long frames = 0, moveFrames = 0;
     double guiCpu = 0;
+    const auto ms = [](long long ns) { return static_cast<double>(ns) * 1e-6; };
     for (auto _ : state) {
-        platform.moveFrames = 0;
+        platform.ResetCounts();
+        Gui().Reset();
+        const auto t0 = Clock::now();
         if (!TimeRun(
                 state, shell, sliderId, [&] { OnGui(start); }, &guiCpu))
             break;
+        const double totalMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         if (!ok()) {
             state.SkipWithError(failure);
             break;
         }
-        frames = platform.moveFrames.load();
+        frames = platform.frameDelays.load();
+        moveFrames = platform.moveFrames.load();
+        // The worker's side, from the start of the run (its dialogs included) to its end.
+        const RunSplit& w = platform.split;
+        const double parts =
+            ms(w.drawNs.load()) + ms(w.controlNs.load()) + ms(w.dialogNs.load()) + ms(w.pictureNs.load());
+        state.counters["w_draw_ms"] = ms(w.drawNs.load());
+        state.counters["w_control_ms"] = ms(w.controlNs.load());
+        state.counters["w_controls"] = static_cast<double>(w.controlCalls.load());
+        state.counters["w_dialog_ms"] = ms(w.dialogNs.load());
+        state.counters["w_picture_ms"] = ms(w.pictureNs.load());
+        state.counters["w_rest_ms"] = totalMs - parts;
+        // The GUI thread's side over the same time.
+        const GuiSplit& g = Gui();
+        state.counters["g_paint_ms"] = ms(g.paintNs.load());
+        state.counters["g_paints"] = static_cast<double>(g.paints.load());
+        state.counters["g_calls_ms"] = ms(g.callNs.load());
+        state.counters["g_timer_ms"] = ms(g.timerNs.load());
+        state.counters["g_other_ms"] = ms(g.otherNs.load());
     }
     state.counters["frames"] = static_cast<double>(frames);
+    state.counters["move_frames"] = static_cast<double>(moveFrames);
     state.counters["gui_cpu_ms"] = guiCpu * 1000;
     state.counters["rss_MB"] = ResidentMb();
 }
 
 }  // namespace bench
+
+namespace {
+
+// Times what the GUI thread handles, by the kind of its outermost event.
+class TimingApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* e) override {
+        if (depth_ > 0 || QThread::currentThread() != thread()) {
+            ++depth_;
+            const bool r = QApplication::notify(receiver, e);
+            --depth_;
+            return r;
+        }
+        const QEvent::Type type = e->type();
+        ++depth_;
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool r = QApplication::notify(receiver, e);
+        const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now() - t0)
+                                 .count();
+        --depth_;
+        bench::GuiSplit& g = bench::Gui();
+        if (type == QEvent::Paint || type == QEvent::UpdateRequest || type == QEvent::UpdateLater) {
+            g.paintNs += ns;
+            ++g.paints;
+        } else if (type == QEvent::MetaCall) {
+            g.callNs += ns;
+            ++g.calls;
+        } else if (type == QEvent::Timer) {
+            g.timerNs += ns;
+        } else {
+            g.otherNs += ns;
+        }
+        return r;
+    }
+
+  private:
+    int depth_ = 0;  // the GUI thread's only
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -384,7 +505,10 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory("text"))
         std::fputs("no text/ folder here: the listings will be missing from the runs\n", stderr);
 
-    QApplication app(argc, argv);
+    TimingApplication app(argc, argv);
+    std::printf("Platform: %s%s\n", qPrintable(QGuiApplication::platformName()),
+                bench::OnX11() ? " (frames are timed until the X server has their pixels)"
+                               : " (offscreen: frames are flushed nowhere)");
     // The runner ends the event loop: a benchmark that closes the only open window (the start
     // benchmark, run alone) would otherwise end it under the runner, which then waits for
     // the GUI thread for ever.
@@ -398,6 +522,7 @@ int main(int argc, char** argv) {
     });
     app.exec();
     runner.join();
+    bench::PrintGoals();
     bench::CloseAll();
     benchmark::Shutdown();
     QFile::remove(screenConfig);

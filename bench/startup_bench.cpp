@@ -152,10 +152,13 @@ void Stop(pid_t pid) {
     waitpid(pid, &status, 0);
 }
 
-// An Xvfb server of 1024 x 768 for the whole session, on a display number it picks itself;
-// empty if it could not be started.
+// The X server the benchmarks run on when they run on X11 (./demo bench gives them one with a
+// window manager); otherwise an Xvfb server of 1024 x 768, without one, for the whole
+// session, on a display number it picks itself. Empty if it could not be started.
 const std::string& XDisplay() {
     static const std::string display = [] {
+        const char* own = std::getenv("DISPLAY");
+        if (bench::OnX11() && own && *own) return std::string(own);
         int fds[2];
         if (pipe(fds) != 0) return std::string();
         const std::string err = bench::ScratchDir() + "/xvfb-stderr.txt";
