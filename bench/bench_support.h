@@ -85,7 +85,8 @@ inline int& TimedDepth() {
 // A platform that counts the frames a run draws by the frame delays it makes, whatever its
 // moves are called: in automatic mode every frame's delay reads the slider once. A pacing
 // point's wait reads it too, and is told apart by coming straight after its "wait" event
-// with nothing drawn in between (a frame is always drawn before its delay). Also splits the
+// with nothing drawn in between (a frame is always drawn before its delay), and so does a
+// step message shown as a timed box after its "stepmessage" event. Also splits the
 // run's time (RunSplit). Only calls from threads other than the GUI thread and the one that
 // called ResetCounts are the run's.
 template <typename Base>
@@ -101,7 +102,8 @@ class FrameCounting : public Base {
     void Trace(const demo::TraceEvent& ev) override {
         Base::Trace(ev);
         if (!OnRunWorker()) return;
-        afterWait_ = ev.ev == "wait";
+        // A step message in automatic mode is a timed box, which reads the slider too.
+        afterWait_ = ev.ev == "wait" || ev.ev == "stepmessage";
         if (ev.ev == "move") moveFrames += static_cast<long>(ev.GetInt("frames"));
     }
     int SliderPos(int id) override {
@@ -114,7 +116,8 @@ class FrameCounting : public Base {
         return Base::SliderPos(id);
     }
 
-    void Ellipse(int l, int t, int r, int b, demo::Rgb pen, std::optional<demo::Rgb> brush) override {
+    void Ellipse(int l, int t, int r, int b, demo::Rgb pen,
+                 std::optional<demo::Rgb> brush) override {
         Timed d(*this, split.drawNs, &split.drawCalls);
         Base::Ellipse(l, t, r, b, pen, brush);
     }
@@ -132,7 +135,8 @@ class FrameCounting : public Base {
         Base::Line(x0, y0, x1, y1, pen);
     }
     void Text(int x, int y, std::string_view text, const demo::TextFont& font,
-              demo::TextAlign align, demo::Rgb colour, std::optional<demo::Rgb> background) override {
+              demo::TextAlign align, demo::Rgb colour,
+              std::optional<demo::Rgb> background) override {
         Timed d(*this, split.drawNs, &split.drawCalls);
         Base::Text(x, y, text, font, align, colour, background);
     }
@@ -141,10 +145,10 @@ class FrameCounting : public Base {
         Base::Texts(items);
     }
 
-#define BENCH_TIMED(part, Ret, Name, Params, Args)  \
-    Ret Name Params override {                      \
+#define BENCH_TIMED(part, Ret, Name, Params, Args)     \
+    Ret Name Params override {                         \
         Timed timed_(*this, split.part, Calls(#part)); \
-        return Base::Name Args;                     \
+        return Base::Name Args;                        \
     }
     BENCH_TIMED(controlNs, void, SetText, (int id, std::string_view t), (id, t))
     BENCH_TIMED(controlNs, std::string, GetText, (int id), (id))

@@ -35,11 +35,11 @@ void BM_QtMoveFrame(benchmark::State& state) {
         painter.Paint();
         forth = !forth;
     }
-    bench::Goal("Rindle: a move frame with its paint",
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-                        .count() /
-                    static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations())),
-                333, "us");
+    bench::Goal(
+        "Rindle: a move frame with its paint",
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
+            static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations())),
+        333, "us");
     // Every frame is shown by a paint, or it was not measured whole.
     if (painter.Paints() < state.iterations()) state.SkipWithError("fewer paints than frames");
     // Above 1 where the GUI thread painted part of a frame on its own while it was drawn.

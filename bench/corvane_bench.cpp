@@ -77,6 +77,13 @@ bool OutputSorted() {
     return n == 20;
 }
 
+// The output of an earlier merge removed: a file of the user's by that name would be asked
+// about before it is written over, which is not the run being measured.
+void RemoveOutput() {
+    std::error_code ec;
+    std::filesystem::remove("sorted.txt", ec);
+}
+
 struct SharedCorvane {
     bench::CountingQtPlatform platform;
     std::unique_ptr<CCorvaneDlg> dlg;
@@ -218,6 +225,7 @@ void BM_CorvaneMergeRunFake(benchmark::State& state) {
     bench::RunsOnFake(
         state, dlg, fake, corvane::IDC_SLIDER,
         [&] {
+            RemoveOutput();
             fake.ScriptDialog(Typed("sorted.txt"));
             dlg.OnMakeOneBigFile();
         },
@@ -261,6 +269,7 @@ void BM_CorvaneMergeRunQt(benchmark::State& state) {
     bench::RunsOnQt(
         state, dlg, c->platform, corvane::IDC_SLIDER,
         [&] {
+            RemoveOutput();
             dlg.OnMakeOneBigFile();
             AnswerInput(130, "sorted.txt");  // asked for once the run is released
         },
@@ -319,6 +328,7 @@ void BM_CorvaneMergeStepBackFromLastQt(benchmark::State& state) {
         5);
     const bool ok = bench::TimeStepBacks(state, dlg, corvane::IDC_SLIDER, [&] {
         bench::OnGui([&] {
+            RemoveOutput();
             dlg.OnMakeOneBigFile();
             AnswerInput(130, "sorted.txt");  // asked for in the run, after the files are read
         });
@@ -351,7 +361,8 @@ void BM_CorvaneMergePerPointQt(benchmark::State& state) {
         double total = 0;
         for (int i = 0; i < 3; ++i) {
             const int records = 3 * ks[i];
-            const std::string file = bench::ScratchDir() + "/corvane-" + std::to_string(records) + ".txt";
+            const std::string file =
+                bench::ScratchDir() + "/corvane-" + std::to_string(records) + ".txt";
             {
                 std::ofstream out(file);
                 for (int r = 1; r <= records; ++r) out << (r * 37) % 101 << " " << r << "\n";
@@ -374,6 +385,7 @@ void BM_CorvaneMergePerPointQt(benchmark::State& state) {
             const auto t0 = std::chrono::steady_clock::now();
             if (!bench::TimeRun(state, dlg, corvane::IDC_SLIDER, [&] {
                     bench::OnGui([&] {
+                        RemoveOutput();
                         dlg.OnMakeOneBigFile();
                         AnswerInput(130, "sorted.txt");
                     });

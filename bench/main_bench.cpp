@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <time.h>
+#include <xcb/xcb.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,8 +27,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include <xcb/xcb.h>
 
 #include "bench/bench_support.h"
 #include "shell/fake/fake_platform.h"
@@ -177,9 +176,8 @@ void PrintGoals() {
         std::vector<double> v = g.values;
         std::sort(v.begin(), v.end());
         const double median = (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
-        std::printf("%-64s %9.3f %-2s %9.3f %-2s %8.2f  %s\n", what.c_str(), median,
-                    g.unit.c_str(), g.limit, g.unit.c_str(), median / g.limit,
-                    median <= g.limit ? "yes" : "NO");
+        std::printf("%-64s %9.3f %-2s %9.3f %-2s %8.2f  %s\n", what.c_str(), median, g.unit.c_str(),
+                    g.limit, g.unit.c_str(), median / g.limit, median <= g.limit ? "yes" : "NO");
     }
 }
 
@@ -421,8 +419,8 @@ void RunsOnQt(benchmark::State& state, demo::DemoShell& shell, CountingQtPlatfor
         moveFrames = platform.moveFrames.load();
         // The worker's side, from the start of the run (its dialogs included) to its end.
         const RunSplit& w = platform.split;
-        const double parts =
-            ms(w.drawNs.load()) + ms(w.controlNs.load()) + ms(w.dialogNs.load()) + ms(w.pictureNs.load());
+        const double parts = ms(w.drawNs.load()) + ms(w.controlNs.load()) + ms(w.dialogNs.load()) +
+                             ms(w.pictureNs.load());
         state.counters["w_draw_ms"] = ms(w.drawNs.load());
         state.counters["w_control_ms"] = ms(w.controlNs.load());
         state.counters["w_controls"] = static_cast<double>(w.controlCalls.load());

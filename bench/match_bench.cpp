@@ -125,8 +125,8 @@ void BM_MatchSlideFrameQt(benchmark::State& state) {
         state.counters["draw_us"] = drawS * 1e6 / f;
         state.counters["paint_us"] = paintS * 1e6 / f;
         state.counters["paints_per_frame"] = static_cast<double>(paints) / f;
-        bench::Goal("Match: a slide frame (12 characters) with its paint", (drawS + paintS) * 1e6 / f,
-                    333, "us");
+        bench::Goal("Match: a slide frame (12 characters) with its paint",
+                    (drawS + paintS) * 1e6 / f, 333, "us");
     }
 }
 BENCHMARK(BM_MatchSlideFrameQt)

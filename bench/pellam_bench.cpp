@@ -69,14 +69,16 @@ void MoveFrames(benchmark::State& state, bool withEdges) {
         painter.Paint();
         forth = !forth;
     }
-    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
-                      static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
+        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     if (painter.Paints() < state.iterations()) state.SkipWithError("fewer paints than frames");
     // Above 1 where the GUI thread painted part of a frame on its own while it was drawn.
     state.counters["paints_per_frame"] =
         static_cast<double>(painter.Paints()) / static_cast<double>(state.iterations());
     state.counters["edges"] = withEdges ? dlg.edgeCount - 1 : 0;
-    if (!withEdges) bench::Goal("Pellam: an ordinary frame (20 nodes) with its paint", us, 333, "us");
+    if (!withEdges)
+        bench::Goal("Pellam: an ordinary frame (20 nodes) with its paint", us, 333, "us");
 }
 
 // The ordinary frame of a move over the tree: most frames of a route.
