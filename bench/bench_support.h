@@ -69,8 +69,9 @@ struct RunSplit {
 struct GuiSplit {
     std::atomic<long long> paintNs{0}, callNs{0}, timerNs{0}, otherNs{0};
     std::atomic<long> paints{0}, calls{0};
+    std::atomic<long long> paintedPx{0};  // the area of all paint events' regions
     void Reset() {
-        paintNs = callNs = timerNs = otherNs = 0;
+        paintNs = callNs = timerNs = otherNs = paintedPx = 0;
         paints = calls = 0;
     }
 };

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -431,6 +432,7 @@ void RunsOnQt(benchmark::State& state, demo::DemoShell& shell, CountingQtPlatfor
         const GuiSplit& g = Gui();
         state.counters["g_paint_ms"] = ms(g.paintNs.load());
         state.counters["g_paints"] = static_cast<double>(g.paints.load());
+        state.counters["g_painted_Mpx"] = static_cast<double>(g.paintedPx.load()) * 1e-6;
         state.counters["g_calls_ms"] = ms(g.callNs.load());
         state.counters["g_timer_ms"] = ms(g.timerNs.load());
         state.counters["g_other_ms"] = ms(g.otherNs.load());
@@ -450,6 +452,13 @@ class TimingApplication : public QApplication {
   public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* e) override {
+        if (e->type() == QEvent::Paint && QThread::currentThread() == thread()) {
+            // The pixels a paint covers, whichever widget and however deep.
+            long long px = 0;
+            for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
+                px += static_cast<long long>(r.width()) * r.height();
+            bench::Gui().paintedPx += px;
+        }
         if (depth_ > 0 || QThread::currentThread() != thread()) {
             ++depth_;
             const bool r = QApplication::notify(receiver, e);
