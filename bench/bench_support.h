@@ -10,10 +10,13 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -69,9 +72,17 @@ struct RunSplit {
 struct GuiSplit {
     std::atomic<long long> paintNs{0}, callNs{0}, timerNs{0}, otherNs{0};
     std::atomic<long> paints{0}, calls{0};
-    std::atomic<long long> paintedPx{0};  // the area of all paint events' regions
+    // Paint events however deep, of the window itself (its canvas) and of its controls: the
+    // area of their regions and their time (part of the above).
+    std::atomic<long long> canvasPx{0}, controlsPx{0}, canvasPaintNs{0}, controlsPaintNs{0};
+    // The controls' paints by control: time, pixels, count.
+    std::mutex byControlMu;
+    std::map<std::string, std::tuple<long long, long long, long>> byControl;
     void Reset() {
-        paintNs = callNs = timerNs = otherNs = paintedPx = 0;
+        paintNs = callNs = timerNs = otherNs = 0;
+        canvasPx = controlsPx = canvasPaintNs = controlsPaintNs = 0;
+        std::lock_guard lk(byControlMu);
+        byControl.clear();
         paints = calls = 0;
     }
 };

@@ -432,7 +432,22 @@ void RunsOnQt(benchmark::State& state, demo::DemoShell& shell, CountingQtPlatfor
         const GuiSplit& g = Gui();
         state.counters["g_paint_ms"] = ms(g.paintNs.load());
         state.counters["g_paints"] = static_cast<double>(g.paints.load());
-        state.counters["g_painted_Mpx"] = static_cast<double>(g.paintedPx.load()) * 1e-6;
+        state.counters["g_canvas_Mpx"] = static_cast<double>(g.canvasPx.load()) * 1e-6;
+        state.counters["g_canvas_paint_ms"] = ms(g.canvasPaintNs.load());
+        state.counters["g_controls_Mpx"] = static_cast<double>(g.controlsPx.load()) * 1e-6;
+        state.counters["g_controls_paint_ms"] = ms(g.controlsPaintNs.load());
+        if (std::getenv("DEMO_BENCH_PAINTS")) {
+            // The controls whose paints took longest over the run, to stderr.
+            std::lock_guard lk(Gui().byControlMu);
+            std::vector<std::pair<long long, std::string>> top;
+            for (const auto& [key, v] : Gui().byControl)
+                top.push_back({std::get<0>(v), key + ": " + std::to_string(std::get<2>(v)) +
+                                                   " paints, " +
+                                                   std::to_string(std::get<1>(v) / 1000) + " kpx"});
+            std::sort(top.rbegin(), top.rend());
+            for (size_t i = 0; i < top.size() && i < 8; ++i)
+                std::fprintf(stderr, "  %8.1f ms  %s\n", ms(top[i].first), top[i].second.c_str());
+        }
         state.counters["g_calls_ms"] = ms(g.callNs.load());
         state.counters["g_timer_ms"] = ms(g.timerNs.load());
         state.counters["g_other_ms"] = ms(g.otherNs.load());
@@ -453,11 +468,42 @@ class TimingApplication : public QApplication {
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* e) override {
         if (e->type() == QEvent::Paint && QThread::currentThread() == thread()) {
-            // The pixels a paint covers, whichever widget and however deep.
+            // Each paint, however deep, by what it paints: the window itself (its canvas) or
+            // one of its controls.
             long long px = 0;
             for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
                 px += static_cast<long long>(r.width()) * r.height();
-            bench::Gui().paintedPx += px;
+            const auto* w = qobject_cast<QWidget*>(receiver);
+            const bool canvas = w && w->isWindow();
+            ++depth_;
+            const auto t0 = std::chrono::steady_clock::now();
+            const bool r = QApplication::notify(receiver, e);
+            const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now() - t0)
+                                     .count();
+            --depth_;
+            bench::GuiSplit& g = bench::Gui();
+            (canvas ? g.canvasPx : g.controlsPx) += px;
+            if (!canvas && w) {
+                // Which controls: named by their class and id, up to the first named parent.
+                const QWidget* named = w;
+                while (named && named->objectName().isEmpty() && !named->isWindow())
+                    named = named->parentWidget();
+                const std::string key = std::string(w->metaObject()->className()) + " in " +
+                                        (named ? named->metaObject()->className() : "?") + " " +
+                                        (named ? named->objectName().toStdString() : "");
+                std::lock_guard lk(g.byControlMu);
+                auto& [cns, cpx, cn] = g.byControl[key];
+                cns += ns;
+                cpx += px;
+                ++cn;
+            }
+            (canvas ? g.canvasPaintNs : g.controlsPaintNs) += ns;
+            if (depth_ == 0) {
+                g.paintNs += ns;
+                ++g.paints;
+            }
+            return r;
         }
         if (depth_ > 0 || QThread::currentThread() != thread()) {
             ++depth_;
