@@ -333,8 +333,9 @@ bool AutomaticNoDelay(demo::DemoShell& shell, int sliderId);
 // released by switching to automatic with the slider at 0, so that no sleep is left in it.
 // Sets the iteration time; false (the benchmark skipped) if the run did not go as planned.
 // `guiCpuS` gets the GUI thread's CPU time over the run.
+// `runS` gets the time the iteration was set to.
 bool TimeRun(benchmark::State& state, demo::DemoShell& shell, int sliderId,
-             const std::function<void()>& start, double* guiCpuS = nullptr);
+             const std::function<void()>& start, double* guiCpuS = nullptr, double* runS = nullptr);
 // Starts a run and holds it at its first pacing point, as TimeRun does. False on time-out.
 bool StopAtFirstPacingPoint(demo::DemoShell& shell, int sliderId,
                             const std::function<void()>& start);

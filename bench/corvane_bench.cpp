@@ -382,18 +382,26 @@ void BM_CorvaneMergePerPointQt(benchmark::State& state) {
                 state.SkipWithError("the small files were not made");
                 return;
             }
-            const auto t0 = std::chrono::steady_clock::now();
-            if (!bench::TimeRun(state, dlg, corvane::IDC_SLIDER, [&] {
-                    bench::OnGui([&] {
-                        RemoveOutput();
-                        dlg.OnMakeOneBigFile();
-                        AnswerInput(130, "sorted.txt");
-                    });
-                }))
+            double seconds = 0;
+            if (!bench::TimeRun(
+                    state, dlg, corvane::IDC_SLIDER,
+                    [&] {
+                        bench::OnGui([&] {
+                            RemoveOutput();
+                            dlg.OnMakeOneBigFile();
+                            AnswerInput(130, "sorted.txt");
+                        });
+                    },
+                    nullptr, &seconds))
                 return;
-            const double us =
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-                    .count();
+            const double us = seconds * 1e6;
+            std::ifstream merged("sorted.txt");
+            int lines = 0;
+            for (std::string line; std::getline(merged, line);) ++lines;
+            if (lines != records) {
+                state.SkipWithError("the merge did not write all the records");
+                return;
+            }
             const long points = dlg.Run().PassPoints();
             perPointUs[i] = us / static_cast<double>(std::max(1L, points));
             total += us;

@@ -299,7 +299,7 @@ bool StopAtFirstPacingPoint(demo::DemoShell& shell, int sliderId,
 }
 
 bool TimeRun(benchmark::State& state, demo::DemoShell& shell, int sliderId,
-             const std::function<void()>& start, double* guiCpuS) {
+             const std::function<void()>& start, double* guiCpuS, double* runS) {
     if (!StopAtFirstPacingPoint(shell, sliderId, start)) {
         state.SkipWithError("the run did not stop at its first pacing point");
         return false;
@@ -317,7 +317,9 @@ bool TimeRun(benchmark::State& state, demo::DemoShell& shell, int sliderId,
         }
         std::this_thread::yield();
     }
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    if (runS) *runS = seconds;
     if (guiCpuS) *guiCpuS = GuiThreadCpuSeconds() - gui0;
     if (!ended || !shell.WaitForRunEnd()) {
         state.SkipWithError("the run did not end");
