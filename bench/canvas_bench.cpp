@@ -1,6 +1,8 @@
 // What a run's worker pays per step on Qt: one frame of a move on the canvas, and one
 // control change, which is a blocking round trip to the GUI thread.
 #include <QWidget>
+#include <algorithm>
+#include <chrono>
 
 #include "bench/bench_support.h"
 
@@ -23,6 +25,7 @@ void BM_QtMoveFrame(benchmark::State& state) {
     const int y = 2 * dlg.Geo().AreaHeight / 3;
     const int x0 = dlg.Geo().AreaWidth / 2, x1 = x0 + 40;
     bool forth = true;
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (forth) {
             dlg.AnimateRecordMove(x0, y, x1, y, demo::kSorted, 49, 1, false);
@@ -32,6 +35,11 @@ void BM_QtMoveFrame(benchmark::State& state) {
         painter.Paint();
         forth = !forth;
     }
+    bench::Goal(
+        "Rindle: a move frame with its paint",
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
+            static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations())),
+        333, "us");
     // Every frame is shown by a paint, or it was not measured whole.
     if (painter.Paints() < state.iterations()) state.SkipWithError("fewer paints than frames");
     // Above 1 where the GUI thread painted part of a frame on its own while it was drawn.

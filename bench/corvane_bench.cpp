@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -74,6 +75,13 @@ bool OutputSorted() {
         ++n;
     }
     return n == 20;
+}
+
+// The output of an earlier merge removed: a file of the user's by that name would be asked
+// about before it is written over, which is not the run being measured.
+void RemoveOutput() {
+    std::error_code ec;
+    std::filesystem::remove("sorted.txt", ec);
 }
 
 struct SharedCorvane {
@@ -149,6 +157,11 @@ void BM_CorvaneTreeFrameQt(benchmark::State& state) {
     state.counters["paint_us"] = us(painting);
     state.counters["paints_per_frame"] =
         frames ? static_cast<double>(paints) / static_cast<double>(frames) : 0;
+    // The goal is for k = 10, which a 1920 x 1080 screen holds; a smaller screen's largest
+    // tree is measured against it all the same, and named.
+    bench::Goal("Corvane: a tree frame at k = " + std::to_string(k) + " with its paint" +
+                    (k == 10 ? "" : " (the goal is k = 10)"),
+                us(drawing + painting), 1670, "us");
 }
 BENCHMARK(BM_CorvaneTreeFrameQt)
     ->Unit(benchmark::kMicrosecond)
@@ -177,7 +190,7 @@ demo::DialogData Typed(const std::string& text) {
 
 void BM_CorvaneSmallFilesRunFake(benchmark::State& state) {
     InCorvaneFolder here;
-    demo::FakePlatform fake;
+    bench::CountingFakePlatform fake;
     CCorvaneDlg dlg(fake);
     dlg.RunMainDialog();
     bench::RunsOnFake(
@@ -197,7 +210,7 @@ BENCHMARK(BM_CorvaneSmallFilesRunFake)
 
 void BM_CorvaneMergeRunFake(benchmark::State& state) {
     InCorvaneFolder here;
-    demo::FakePlatform fake;
+    bench::CountingFakePlatform fake;
     CCorvaneDlg dlg(fake);
     dlg.RunMainDialog();
     // The small files of one first run, merged again at every iteration.
@@ -212,6 +225,7 @@ void BM_CorvaneMergeRunFake(benchmark::State& state) {
     bench::RunsOnFake(
         state, dlg, fake, corvane::IDC_SLIDER,
         [&] {
+            RemoveOutput();
             fake.ScriptDialog(Typed("sorted.txt"));
             dlg.OnMakeOneBigFile();
         },
@@ -255,6 +269,7 @@ void BM_CorvaneMergeRunQt(benchmark::State& state) {
     bench::RunsOnQt(
         state, dlg, c->platform, corvane::IDC_SLIDER,
         [&] {
+            RemoveOutput();
             dlg.OnMakeOneBigFile();
             AnswerInput(130, "sorted.txt");  // asked for once the run is released
         },
@@ -313,6 +328,7 @@ void BM_CorvaneMergeStepBackFromLastQt(benchmark::State& state) {
         5);
     const bool ok = bench::TimeStepBacks(state, dlg, corvane::IDC_SLIDER, [&] {
         bench::OnGui([&] {
+            RemoveOutput();
             dlg.OnMakeOneBigFile();
             AnswerInput(130, "sorted.txt");  // asked for in the run, after the files are read
         });
@@ -327,5 +343,81 @@ BENCHMARK(BM_CorvaneMergeStepBackFromLastQt)
     ->Iterations(5)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+namespace {
+
+// The merge's cost per pacing point as the tree grows: 6, 12 and 21 records cut by N = 3
+// into k = 2, 4 and 7 small files, each merged on Qt at slider 0 in turn within one
+// iteration, so that the three meet the same load. The run's time over its points.
+void BM_CorvaneMergePerPointQt(benchmark::State& state) {
+    InCorvaneFolder here;
+    SharedCorvane* c = Corvane();
+    CCorvaneDlg& dlg = *c->dlg;
+    const int ks[] = {2, 4, 7};
+    double perPointUs[3] = {0, 0, 0};
+    for (auto _ : state) {
+        double total = 0;
+        for (int i = 0; i < 3; ++i) {
+            const int records = 3 * ks[i];
+            const std::string file =
+                bench::ScratchDir() + "/corvane-" + std::to_string(records) + ".txt";
+            {
+                std::ofstream out(file);
+                for (int r = 1; r <= records; ++r) out << (r * 37) % 101 << " " << r << "\n";
+            }
+            if (!bench::StopAtFirstPacingPoint(dlg, corvane::IDC_SLIDER, [&] {
+                    bench::OnGui([&] {
+                        AnswerInput(129, "3");
+                        dlg.OnMakeSmallFile();
+                        bench::AnswerFileDialog(file);
+                    });
+                })) {
+                state.SkipWithError("the small files' run did not start");
+                return;
+            }
+            dlg.OnToggleMode();
+            if (!dlg.WaitForRunEnd(120000) || dlg.k != ks[i]) {
+                state.SkipWithError("the small files were not made");
+                return;
+            }
+            double seconds = 0;
+            if (!bench::TimeRun(
+                    state, dlg, corvane::IDC_SLIDER,
+                    [&] {
+                        bench::OnGui([&] {
+                            RemoveOutput();
+                            dlg.OnMakeOneBigFile();
+                            AnswerInput(130, "sorted.txt");
+                        });
+                    },
+                    nullptr, &seconds))
+                return;
+            const double us = seconds * 1e6;
+            std::ifstream merged("sorted.txt");
+            int lines = 0;
+            for (std::string line; std::getline(merged, line);) ++lines;
+            if (lines != records) {
+                state.SkipWithError("the merge did not write all the records");
+                return;
+            }
+            const long points = dlg.Run().PassPoints();
+            perPointUs[i] = us / static_cast<double>(std::max(1L, points));
+            total += us;
+        }
+        state.SetIterationTime(total * 1e-6);
+        bench::Goal("Corvane: cost per pacing point, k = 7 over k = 2 (flat)",
+                    perPointUs[2] / perPointUs[0], 1.2, "x");
+    }
+    state.counters["k2_us_per_point"] = perPointUs[0];
+    state.counters["k4_us_per_point"] = perPointUs[1];
+    state.counters["k7_us_per_point"] = perPointUs[2];
+}
+BENCHMARK(BM_CorvaneMergePerPointQt)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 
 }  // namespace

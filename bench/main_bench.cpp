@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <time.h>
+#include <xcb/xcb.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,9 +14,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +27,7 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "shell/fake/fake_platform.h"
@@ -116,11 +121,65 @@ void FramePainter::Paint() {
         // has already painted it meanwhile).
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(window_, QEvent::UpdateRequest);
+        // On X11 the frame is timed until the server has its pixels.
+        SyncWithXServer();
     });
 }
 
-void CountingQtPlatform::Trace(const demo::TraceEvent& ev) {
-    if (ev.ev == "move") moveFrames += static_cast<long>(ev.GetInt("frames"));
+GuiSplit& Gui() {
+    static GuiSplit split;
+    return split;
+}
+
+bool OnX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool SyncWithXServer() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return false;
+    // Any request with a reply: the server answers it only after all that came before.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return true;
+}
+
+namespace {
+
+struct GoalReadings {
+    double limit = 0;
+    std::string unit;
+    std::vector<double> values;
+};
+std::mutex g_goalsMu;
+std::vector<std::pair<std::string, GoalReadings>> g_goals;  // in the order first reported
+
+}  // namespace
+
+void Goal(const std::string& what, double value, double limit, const std::string& unit) {
+    std::lock_guard lk(g_goalsMu);
+    auto it = std::find_if(g_goals.begin(), g_goals.end(),
+                           [&](const auto& g) { return g.first == what; });
+    if (it == g_goals.end()) {
+        g_goals.push_back({what, GoalReadings{limit, unit, {}}});
+        it = g_goals.end() - 1;
+    }
+    it->second.values.push_back(value);
+}
+
+void PrintGoals() {
+    std::lock_guard lk(g_goalsMu);
+    if (g_goals.empty()) return;
+    std::printf("\nGoals (the median of each benchmark's readings against its limit)%s:\n",
+                OnX11() ? ", on the X server" : ", OFFSCREEN (the pixels go nowhere)");
+    std::printf("%-64s %12s %12s %8s  %s\n", "goal", "measured", "limit", "ratio", "met");
+    for (auto& [what, g] : g_goals) {
+        std::vector<double> v = g.values;
+        std::sort(v.begin(), v.end());
+        const double median = (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
+        std::printf("%-64s %9.3f %-2s %9.3f %-2s %8.2f  %s\n", what.c_str(), median, g.unit.c_str(),
+                    g.limit, g.unit.c_str(), median / g.limit, median <= g.limit ? "yes" : "NO");
+    }
 }
 
 namespace {
@@ -206,13 +265,6 @@ bool SortedAscending(const demo::SeqList& l) {
     return l.length > 0;
 }
 
-long MoveFrames(const demo::FakePlatform& fake) {
-    long frames = 0;
-    for (const demo::TraceEvent& e : fake.NamedEvents())
-        if (e.ev == "move") frames += static_cast<long>(e.GetInt("frames"));
-    return frames;
-}
-
 double ResidentMb(const std::string& pid) {
     std::ifstream in("/proc/" + pid + "/status");
     std::string line;
@@ -247,7 +299,7 @@ bool StopAtFirstPacingPoint(demo::DemoShell& shell, int sliderId,
 }
 
 bool TimeRun(benchmark::State& state, demo::DemoShell& shell, int sliderId,
-             const std::function<void()>& start, double* guiCpuS) {
+             const std::function<void()>& start, double* guiCpuS, double* runS) {
     if (!StopAtFirstPacingPoint(shell, sliderId, start)) {
         state.SkipWithError("the run did not stop at its first pacing point");
         return false;
@@ -265,7 +317,9 @@ bool TimeRun(benchmark::State& state, demo::DemoShell& shell, int sliderId,
         }
         std::this_thread::yield();
     }
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    if (runS) *runS = seconds;
     if (guiCpuS) *guiCpuS = GuiThreadCpuSeconds() - gui0;
     if (!ended || !shell.WaitForRunEnd()) {
         state.SkipWithError("the run did not end");
@@ -327,44 +381,166 @@ bool TimeStepBacks(benchmark::State& state, demo::DemoShell& shell, int sliderId
     return true;
 }
 
-void RunsOnFake(benchmark::State& state, demo::DemoShell& shell, demo::FakePlatform& fake,
+void RunsOnFake(benchmark::State& state, demo::DemoShell& shell, CountingFakePlatform& fake,
                 int sliderId, const std::function<void()>& start, const std::function<bool()>& ok,
                 const char* failure) {
-    long frames = 0;
+    long frames = 0, moveFrames = 0;
     for (auto _ : state) {
         fake.ClearEvents();
+        fake.ResetCounts();
         if (!TimeRun(state, shell, sliderId, start)) break;
         if (!ok()) {
             state.SkipWithError(failure);
             break;
         }
-        frames = MoveFrames(fake);
+        frames = fake.frameDelays.load();
+        moveFrames = fake.moveFrames.load();
     }
     state.counters["frames"] = static_cast<double>(frames);
+    state.counters["move_frames"] = static_cast<double>(moveFrames);
 }
 
 void RunsOnQt(benchmark::State& state, demo::DemoShell& shell, CountingQtPlatform& platform,
               int sliderId, const std::function<void()>& start, const std::function<bool()>& ok,
               const char* failure) {
-    long frames = 0;
+    long frames = 0, moveFrames = 0;
     double guiCpu = 0;
+    const auto ms = [](long long ns) { return static_cast<double>(ns) * 1e-6; };
     for (auto _ : state) {
-        platform.moveFrames = 0;
+        platform.ResetCounts();
+        Gui().Reset();
+        const auto t0 = Clock::now();
         if (!TimeRun(
                 state, shell, sliderId, [&] { OnGui(start); }, &guiCpu))
             break;
+        const double totalMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         if (!ok()) {
             state.SkipWithError(failure);
             break;
         }
-        frames = platform.moveFrames.load();
+        frames = platform.frameDelays.load();
+        moveFrames = platform.moveFrames.load();
+        // The worker's side, from the start of the run (its dialogs included) to its end.
+        const RunSplit& w = platform.split;
+        const double parts = ms(w.drawNs.load()) + ms(w.controlNs.load()) + ms(w.dialogNs.load()) +
+                             ms(w.pictureNs.load());
+        state.counters["w_draw_ms"] = ms(w.drawNs.load());
+        state.counters["w_control_ms"] = ms(w.controlNs.load());
+        state.counters["w_controls"] = static_cast<double>(w.controlCalls.load());
+        state.counters["w_dialog_ms"] = ms(w.dialogNs.load());
+        state.counters["w_picture_ms"] = ms(w.pictureNs.load());
+        state.counters["w_rest_ms"] = totalMs - parts;
+        // The GUI thread's side over the same time.
+        const GuiSplit& g = Gui();
+        state.counters["g_paint_ms"] = ms(g.paintNs.load());
+        state.counters["g_paints"] = static_cast<double>(g.paints.load());
+        state.counters["g_canvas_Mpx"] = static_cast<double>(g.canvasPx.load()) * 1e-6;
+        state.counters["g_canvas_paint_ms"] = ms(g.canvasPaintNs.load());
+        state.counters["g_controls_Mpx"] = static_cast<double>(g.controlsPx.load()) * 1e-6;
+        state.counters["g_controls_paint_ms"] = ms(g.controlsPaintNs.load());
+        if (std::getenv("DEMO_BENCH_PAINTS")) {
+            // The controls whose paints took longest over the run, to stderr.
+            std::lock_guard lk(Gui().byControlMu);
+            std::vector<std::pair<long long, std::string>> top;
+            for (const auto& [key, v] : Gui().byControl)
+                top.push_back({std::get<0>(v), key + ": " + std::to_string(std::get<2>(v)) +
+                                                   " paints, " +
+                                                   std::to_string(std::get<1>(v) / 1000) + " kpx"});
+            std::sort(top.rbegin(), top.rend());
+            for (size_t i = 0; i < top.size() && i < 8; ++i)
+                std::fprintf(stderr, "  %8.1f ms  %s\n", ms(top[i].first), top[i].second.c_str());
+        }
+        state.counters["g_calls_ms"] = ms(g.callNs.load());
+        state.counters["g_timer_ms"] = ms(g.timerNs.load());
+        state.counters["g_other_ms"] = ms(g.otherNs.load());
     }
     state.counters["frames"] = static_cast<double>(frames);
+    state.counters["move_frames"] = static_cast<double>(moveFrames);
     state.counters["gui_cpu_ms"] = guiCpu * 1000;
     state.counters["rss_MB"] = ResidentMb();
 }
 
 }  // namespace bench
+
+namespace {
+
+// Times what the GUI thread handles, by the kind of its outermost event.
+class TimingApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* e) override {
+        if (e->type() == QEvent::Paint && QThread::currentThread() == thread()) {
+            // Each paint, however deep, by what it paints: the window itself (its canvas) or
+            // one of its controls.
+            long long px = 0;
+            for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
+                px += static_cast<long long>(r.width()) * r.height();
+            const auto* w = qobject_cast<QWidget*>(receiver);
+            const bool canvas = w && w->isWindow();
+            ++depth_;
+            const auto t0 = std::chrono::steady_clock::now();
+            const bool r = QApplication::notify(receiver, e);
+            const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now() - t0)
+                                     .count();
+            --depth_;
+            bench::GuiSplit& g = bench::Gui();
+            (canvas ? g.canvasPx : g.controlsPx) += px;
+            if (!canvas && w) {
+                // Which controls: named by their class and id, up to the first named parent.
+                const QWidget* named = w;
+                while (named && named->objectName().isEmpty() && !named->isWindow())
+                    named = named->parentWidget();
+                const std::string key = std::string(w->metaObject()->className()) + " in " +
+                                        (named ? named->metaObject()->className() : "?") + " " +
+                                        (named ? named->objectName().toStdString() : "");
+                std::lock_guard lk(g.byControlMu);
+                auto& [cns, cpx, cn] = g.byControl[key];
+                cns += ns;
+                cpx += px;
+                ++cn;
+            }
+            (canvas ? g.canvasPaintNs : g.controlsPaintNs) += ns;
+            if (depth_ == 0) {
+                g.paintNs += ns;
+                ++g.paints;
+            }
+            return r;
+        }
+        if (depth_ > 0 || QThread::currentThread() != thread()) {
+            ++depth_;
+            const bool r = QApplication::notify(receiver, e);
+            --depth_;
+            return r;
+        }
+        const QEvent::Type type = e->type();
+        ++depth_;
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool r = QApplication::notify(receiver, e);
+        const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now() - t0)
+                                 .count();
+        --depth_;
+        bench::GuiSplit& g = bench::Gui();
+        if (type == QEvent::Paint || type == QEvent::UpdateRequest || type == QEvent::UpdateLater) {
+            g.paintNs += ns;
+            ++g.paints;
+        } else if (type == QEvent::MetaCall) {
+            g.callNs += ns;
+            ++g.calls;
+        } else if (type == QEvent::Timer) {
+            g.timerNs += ns;
+        } else {
+            g.otherNs += ns;
+        }
+        return r;
+    }
+
+  private:
+    int depth_ = 0;  // the GUI thread's only
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -384,7 +560,10 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory("text"))
         std::fputs("no text/ folder here: the listings will be missing from the runs\n", stderr);
 
-    QApplication app(argc, argv);
+    TimingApplication app(argc, argv);
+    std::printf("Platform: %s%s\n", qPrintable(QGuiApplication::platformName()),
+                bench::OnX11() ? " (frames are timed until the X server has their pixels)"
+                               : " (offscreen: frames are flushed nowhere)");
     // The runner ends the event loop: a benchmark that closes the only open window (the start
     // benchmark, run alone) would otherwise end it under the runner, which then waits for
     // the GUI thread for ever.
@@ -398,6 +577,7 @@ int main(int argc, char** argv) {
     });
     app.exec();
     runner.join();
+    bench::PrintGoals();
     bench::CloseAll();
     benchmark::Shutdown();
     QFile::remove(screenConfig);

@@ -104,6 +104,7 @@ void BM_MatchSlideFrameQt(benchmark::State& state) {
             // The queued request names the changed area; the update it makes is painted.
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
+            bench::SyncWithXServer();
             paint = std::chrono::duration<double>(Clock::now() - p0).count();
         });
         const double draw = std::chrono::duration<double>(t1 - t0).count();
@@ -124,6 +125,8 @@ void BM_MatchSlideFrameQt(benchmark::State& state) {
         state.counters["draw_us"] = drawS * 1e6 / f;
         state.counters["paint_us"] = paintS * 1e6 / f;
         state.counters["paints_per_frame"] = static_cast<double>(paints) / f;
+        bench::Goal("Match: a slide frame (12 characters) with its paint",
+                    (drawS + paintS) * 1e6 / f, 333, "us");
     }
 }
 BENCHMARK(BM_MatchSlideFrameQt)

@@ -1,6 +1,9 @@
-// Pellam: a frame of a move followed by the repair of the tree's edges, and a whole heap
+// Pellam: a frame of a move, alone and followed by the repair of the tree's edges, a whole heap
 // sort, with the deepest tree the drawing area holds (20 records, five levels); going back from
 // the last point of the longest run of the samples.
+
+#include <algorithm>
+#include <chrono>
 
 #include "bench/bench_support.h"
 #include "pellam/pellam_dlg.h"
@@ -28,25 +31,32 @@ bench::SharedProgram<CPellamDlg>* Pellam(benchmark::State& state) {
     return shared;
 }
 
-// One frame of node 20 moving onto its parent's place and back, then all 19 edges drawn
-// again, as every route between nodes ends, then the GUI thread's paint that shows it.
-void BM_PellamMoveFrameAndEdgesQt(benchmark::State& state) {
-    auto* p = Pellam(state);
-    if (!p) return;
-    CPellamDlg& dlg = *p->dlg;
+// The tree as a run starts with it, the slider at 0; false (the benchmark skipped) if not.
+bool StartingTree(benchmark::State& state, CPellamDlg& dlg) {
     if (!bench::AutomaticNoDelay(dlg, pellam::IDC_SLIDER)) {
         state.SkipWithError("slider not at 0");
-        return;
+        return false;
     }
-    // The tree as a run starts with it.
     dlg.ClearDrawingArea();
     dlg.WorkCopy = dlg.H;
     dlg.edgeCount = dlg.WorkCopy.length;
     dlg.ShowInitialTree();
+    return true;
+}
+
+// Frames of node 20 moving onto its parent's place and back, each with the GUI thread's
+// paint that shows it; `withEdges` redraws all 19 edges after each frame, as the last frame
+// of a route between nodes is followed (the others are not).
+void MoveFrames(benchmark::State& state, bool withEdges) {
+    auto* p = Pellam(state);
+    if (!p) return;
+    CPellamDlg& dlg = *p->dlg;
+    if (!StartingTree(state, dlg)) return;
     const demo::Record& child = dlg.WorkCopy.r[20];
     const demo::Record& parent = dlg.WorkCopy.r[10];
     bench::FramePainter painter(p->platform.MainWindow());
     bool forth = true;
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (forth) {
             dlg.AnimateRecordMove(child.x, child.y, parent.x, parent.y, demo::kCompare, child.key,
@@ -55,15 +65,35 @@ void BM_PellamMoveFrameAndEdgesQt(benchmark::State& state) {
             dlg.AnimateRecordMove(parent.x, parent.y, child.x, child.y, demo::kCompare, child.key,
                                   1, false);
         }
-        dlg.RedrawTreeEdges();
+        if (withEdges) dlg.RedrawTreeEdges();
         painter.Paint();
         forth = !forth;
     }
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
+        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     if (painter.Paints() < state.iterations()) state.SkipWithError("fewer paints than frames");
     // Above 1 where the GUI thread painted part of a frame on its own while it was drawn.
     state.counters["paints_per_frame"] =
         static_cast<double>(painter.Paints()) / static_cast<double>(state.iterations());
-    state.counters["edges"] = dlg.edgeCount - 1;
+    state.counters["edges"] = withEdges ? dlg.edgeCount - 1 : 0;
+    if (!withEdges)
+        bench::Goal("Pellam: an ordinary frame (20 nodes) with its paint", us, 333, "us");
+}
+
+// The ordinary frame of a move over the tree: most frames of a route.
+void BM_PellamMoveFrameQt(benchmark::State& state) {
+    MoveFrames(state, false);
+}
+BENCHMARK(BM_PellamMoveFrameQt)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The worst frame: the last of a route, after which the edges are drawn again.
+void BM_PellamMoveFrameAndEdgesQt(benchmark::State& state) {
+    MoveFrames(state, true);
 }
 BENCHMARK(BM_PellamMoveFrameAndEdgesQt)
     ->Unit(benchmark::kMicrosecond)
@@ -72,7 +102,7 @@ BENCHMARK(BM_PellamMoveFrameAndEdgesQt)
     ->ReportAggregatesOnly(true);
 
 void BM_BigTopHeapSortRunFake(benchmark::State& state) {
-    demo::FakePlatform fake;
+    bench::CountingFakePlatform fake;
     CPellamDlg dlg(fake);
     dlg.RunMainDialog();
     fake.ScriptFile(TwentyFile());
@@ -125,6 +155,30 @@ const std::string& SampleTwentyFile() {
                               {66, 15}, {9, 16}, {23, 17}, {84, 18}, {57, 19},  {35, 20}});
     return path;
 }
+
+// The longest run of the samples on Qt at slider 0, with where its time goes.
+void BM_BigTopHeapSortSampleRunQt(benchmark::State& state) {
+    static bench::SharedProgram<CPellamDlg>* shared =
+        bench::OpenShared<CPellamDlg>(SampleTwentyFile());
+    CPellamDlg& dlg = *shared->dlg;
+    if (dlg.H.length != 20) {
+        state.SkipWithError("Pellam refused the sample (is the screen 1024 x 768?)");
+        return;
+    }
+    bench::RunsOnQt(
+        state, dlg, shared->platform, pellam::IDC_SLIDER,
+        [&] {
+            bench::AnswerChooser(pellam::IDC_BIG_TOP);
+            dlg.OnDemoHeapSort();
+        },
+        [&] { return dlg.heapKind == pellam::kBigTop && bench::SortedAscending(dlg.WorkCopy); },
+        "the big-top heap sort did not end sorted");
+}
+BENCHMARK(BM_BigTopHeapSortSampleRunQt)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 
 // Back from the last point of the big-top sort of the 20-record sample: the run is gone
 // through again from its start up to the point before, then painted.

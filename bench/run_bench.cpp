@@ -15,7 +15,7 @@ using Clock = std::chrono::steady_clock;
 using rindle::CRindleDlg;
 
 void BM_StraightInsertionRunFake(benchmark::State& state) {
-    demo::FakePlatform fake;
+    bench::CountingFakePlatform fake;
     CRindleDlg dlg(fake);
     dlg.RunMainDialog();
     fake.ScriptFile(bench::DescendingFile());

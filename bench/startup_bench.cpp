@@ -152,10 +152,13 @@ void Stop(pid_t pid) {
     waitpid(pid, &status, 0);
 }
 
-// An Xvfb server of 1024 x 768 for the whole session, on a display number it picks itself;
-// empty if it could not be started.
+// The X server the benchmarks run on when they run on X11 (./demo bench gives them one with a
+// window manager); otherwise an Xvfb server of 1024 x 768, without one, for the whole
+// session, on a display number it picks itself. Empty if it could not be started.
 const std::string& XDisplay() {
     static const std::string display = [] {
+        const char* own = std::getenv("DISPLAY");
+        if (bench::OnX11() && own && *own) return std::string(own);
         int fds[2];
         if (pipe(fds) != 0) return std::string();
         const std::string err = bench::ScratchDir() + "/xvfb-stderr.txt";
@@ -278,7 +281,7 @@ void BM_X11StartRatioToBareQt(benchmark::State& state) {
         state.SkipWithError("the programs are not built next to demo_bench");
         return;
     }
-    std::vector<double> ours, qt, pairs;
+    std::vector<double> ours, qt, pairs, oursRss, qtRss;
     bool programFirst = true;
     for (auto _ : state) {
         Start a, b;
@@ -299,13 +302,26 @@ void BM_X11StartRatioToBareQt(benchmark::State& state) {
         ours.push_back(a.seconds);
         qt.push_back(b.seconds);
         pairs.push_back(a.seconds / b.seconds);
+        oursRss.push_back(a.rssMb);
+        qtRss.push_back(b.rssMb);
     }
     state.counters["program_ms"] = Median(ours) * 1000;
     state.counters["bare_qt_ms"] = Median(qt) * 1000;
     state.counters["ratio"] = Median(ours) / Median(qt);
     // Each start against the bare one beside it, which met the same load.
     state.counters["paired_ratio"] = Median(pairs);
+    state.counters["rss_ratio"] = Median(oursRss) / Median(qtRss);
     state.SetLabel(kStarted[state.range(0)]);
+    if (!pairs.empty()) {
+        // Still to the program's own stamp of its first paint, not yet to the server's pixels
+        // of the window in place: named so.
+        const std::string name = kStarted[state.range(0)];
+        bench::Goal(name + ": start to its first-paint stamp over the bare window's" +
+                        (bench::OnX11() ? "" : " (no window manager)"),
+                    Median(pairs), 1.05, "x");
+        bench::Goal(name + ": RSS at first paint over the bare window's",
+                    Median(oursRss) / Median(qtRss), 1.10, "x");
+    }
 }
 BENCHMARK(BM_X11StartRatioToBareQt)
     ->DenseRange(0, kPrograms - 1)
