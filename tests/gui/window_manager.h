@@ -243,6 +243,11 @@ inline void RunOnWindowManagerDisplay(ChildSession session = ChildSession::Displ
         child.setProcessEnvironment(env);
         child.start(dbusRun, {"--", QCoreApplication::applicationFilePath(), filter});
     } else {
+        // No session bus: Qt's X platform would have libdbus launch one, forking this
+        // many-threaded process, and a child forked so can hang before it runs the launcher
+        // (its allocator's lock held by a thread that is not there).
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {filter});
     }
     const bool ended = child.waitForFinished(kChildDeadlineMs);
