@@ -126,18 +126,24 @@ BENCHMARK(BM_BigTopHeapSortRunFake)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-void BM_BigTopHeapSortRunQt(benchmark::State& state) {
-    auto* p = Pellam(state);
-    if (!p) return;
-    CPellamDlg& dlg = *p->dlg;
+// Big-top sorts of what dlg has loaded, one per iteration, on Qt at slider 0.
+void BigTopSortsOnQt(benchmark::State& state, CPellamDlg& dlg,
+                     bench::CountingQtPlatform& platform) {
     bench::RunsOnQt(
-        state, dlg, p->platform, pellam::IDC_SLIDER,
+        state, dlg, platform, pellam::IDC_SLIDER,
         [&] {
             bench::AnswerChooser(pellam::IDC_BIG_TOP);
             dlg.OnDemoHeapSort();
         },
         [&] { return dlg.heapKind == pellam::kBigTop && bench::SortedAscending(dlg.WorkCopy); },
         "the big-top heap sort did not end sorted");
+}
+
+void BM_BigTopHeapSortRunQt(benchmark::State& state) {
+    auto* p = Pellam(state);
+    if (!p) return;
+    CPellamDlg& dlg = *p->dlg;
+    BigTopSortsOnQt(state, dlg, p->platform);
 }
 BENCHMARK(BM_BigTopHeapSortRunQt)
     ->Unit(benchmark::kMillisecond)
@@ -165,14 +171,7 @@ void BM_BigTopHeapSortSampleRunQt(benchmark::State& state) {
         state.SkipWithError("Pellam refused the sample (is the screen 1024 x 768?)");
         return;
     }
-    bench::RunsOnQt(
-        state, dlg, shared->platform, pellam::IDC_SLIDER,
-        [&] {
-            bench::AnswerChooser(pellam::IDC_BIG_TOP);
-            dlg.OnDemoHeapSort();
-        },
-        [&] { return dlg.heapKind == pellam::kBigTop && bench::SortedAscending(dlg.WorkCopy); },
-        "the big-top heap sort did not end sorted");
+    BigTopSortsOnQt(state, dlg, shared->platform);
 }
 BENCHMARK(BM_BigTopHeapSortSampleRunQt)
     ->Unit(benchmark::kMillisecond)
