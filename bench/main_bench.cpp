@@ -477,13 +477,8 @@ class TimingApplication : public QApplication {
                 px += static_cast<long long>(r.width()) * r.height();
             const auto* w = qobject_cast<QWidget*>(receiver);
             const bool canvas = w && w->isWindow();
-            ++depth_;
-            const auto t0 = std::chrono::steady_clock::now();
-            const bool r = QApplication::notify(receiver, e);
-            const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now() - t0)
-                                     .count();
-            --depth_;
+            long long ns = 0;
+            const bool r = TimedNotify(receiver, e, ns);
             bench::GuiSplit& g = bench::Gui();
             (canvas ? g.canvasPx : g.controlsPx) += px;
             if (!canvas && w) {
@@ -514,13 +509,8 @@ class TimingApplication : public QApplication {
             return r;
         }
         const QEvent::Type type = e->type();
-        ++depth_;
-        const auto t0 = std::chrono::steady_clock::now();
-        const bool r = QApplication::notify(receiver, e);
-        const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 std::chrono::steady_clock::now() - t0)
-                                 .count();
-        --depth_;
+        long long ns = 0;
+        const bool r = TimedNotify(receiver, e, ns);
         bench::GuiSplit& g = bench::Gui();
         if (type == QEvent::Paint || type == QEvent::UpdateRequest || type == QEvent::UpdateLater) {
             g.paintNs += ns;
@@ -537,6 +527,18 @@ class TimingApplication : public QApplication {
     }
 
   private:
+    // The event handled one level deeper, and how long it took.
+    bool TimedNotify(QObject* receiver, QEvent* e, long long& ns) {
+        ++depth_;
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool r = QApplication::notify(receiver, e);
+        ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                                  t0)
+                 .count();
+        --depth_;
+        return r;
+    }
+
     int depth_ = 0;  // the GUI thread's only
 };
 

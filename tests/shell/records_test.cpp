@@ -191,14 +191,7 @@ class ReadDataFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
         shell.RunMainDialog();
-        rules.captionId = 1013;
-        rules.captionFormat = "L.r   L.length=%d";
-        rules.runButton = 1002;
-        rules.areaCheck = [](int n) -> std::optional<std::string> {
-            if (n > 15)
-                return Format("待排序记录过多，无法在绘图区中显示!(允许最大记录数为：%d)", 15);
-            return std::nullopt;
-        };
+        rules = TestShellRules();
     }
     std::string Write(const std::string& name, const std::string& text) {
         return temp.Write(name, text);

@@ -98,7 +98,8 @@ TEST(ParseKeyLine, RefusesABadLineNamingTheBadItem) {
         {"a semicolon", "5;6", "第1个关键字“5;6”不是整数。"},
         {"a full-width digit", "5 ３", "第2个关键字“３”不是整数。"},
         {"a word", "1 2 three", "第3个关键字“three”不是整数。"},
-        {"a long item, shortened", "1 abcdefghijklmnopqrst", "第2个关键字“abcdefghijklmnop…”不是整数。"},
+        {"a long item, shortened", "1 abcdefghijklmnopqrst",
+         "第2个关键字“abcdefghijklmnop…”不是整数。"},
         {"a control character",
          "1 \x01"
          "2",
@@ -228,14 +229,7 @@ class UseRecordsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         shell.RunMainDialog();
-        rules.captionId = 1013;
-        rules.captionFormat = "L.r   L.length=%d";
-        rules.runButton = 1002;
-        rules.areaCheck = [](int n) -> std::optional<std::string> {
-            if (n > 15)
-                return Format("待排序记录过多，无法在绘图区中显示!(允许最大记录数为：%d)", 15);
-            return std::nullopt;
-        };
+        rules = TestShellRules();
         rules.place = [](int i, int n, Record& r) {
             r.x = 1000 * n + i;
             r.y = -i;

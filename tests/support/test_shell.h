@@ -2,8 +2,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "shell/fake/fake_platform.h"
+#include "shell/format.h"
 #include "sorting/record_shell.h"
 #include "tests/support/events.h"
 
@@ -26,6 +28,20 @@ inline RecordProgram TestProgram() {
     p.legendLabels = RecordLegend("----哨兵       ");
     p.pathFrames = {1, 10, 1};
     return p;
+}
+
+// The rules of the test shell's data file: caption 1013, run button 1002, at most 15 records
+// in the drawing area.
+inline DataFileRules TestShellRules() {
+    DataFileRules rules;
+    rules.captionId = 1013;
+    rules.captionFormat = "L.r   L.length=%d";
+    rules.runButton = 1002;
+    rules.areaCheck = [](int n) -> std::optional<std::string> {
+        if (n > 15) return Format("待排序记录过多，无法在绘图区中显示!(允许最大记录数为：%d)", 15);
+        return std::nullopt;
+    };
+    return rules;
 }
 
 class TestShell : public RecordShell {
