@@ -27,20 +27,21 @@ void WriteRow(CCorvaneDlg& d, SeqList& m, int j) {
 
 }  // namespace
 
+// Its key comparisons count; its assignments in memory do not: an external sort counts as
+// moves the records read from files and written to them.
 void StraightInsertSort(CCorvaneDlg& d, SeqList& m) {
     demo::Steps s(d);
     auto& r = m.r;
+    const auto assign = [&](size_t to, size_t from) {
+        r[to] = r[from];
+        WriteRow(d, m, static_cast<int>(to));
+    };
     for (size_t i = 2; i <= static_cast<size_t>(m.length); ++i) {
         if (s.Less(r[i].key, r[i - 1].key)) {
-            s.Move(r[0], r[i]);
-            WriteRow(d, m, 0);
+            assign(0, i);
             size_t j = i - 1;
-            for (; s.Less(r[0].key, r[j].key); --j) {
-                s.Move(r[j + 1], r[j]);
-                WriteRow(d, m, static_cast<int>(j + 1));
-            }
-            s.Move(r[j + 1], r[0]);
-            WriteRow(d, m, static_cast<int>(j + 1));
+            for (; s.Less(r[0].key, r[j].key); --j) assign(j + 1, j);
+            assign(j + 1, 0);
         }
     }
 }

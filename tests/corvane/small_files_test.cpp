@@ -52,8 +52,8 @@ struct Case {
     // when it is closed: "key other" rows joined by "|".
     std::vector<std::string> mShown;
     long waits;
-    // The sort's key comparisons; the moves: records read into m, the sort's record
-    // assignments and records written to the small files.
+    // The sort's key comparisons; the moves: records read into m and records written to the
+    // small files (the sort's assignments in memory are not counted).
     long comparisons, moves;
 };
 
@@ -66,7 +66,7 @@ TEST(CorvaneSmallFiles, ATableOfBigFilesAndCapacities) {
          {"38 2|38 2|49 1|65 3", "13 6|13 6|76 5|97 4", " |27 7"},
          61,
          11,
-         7 + 10 + 7},
+         7 + 7},
         // One record per file: nothing moves and row 0 stays empty.
         {"N = 1",
          "5 1\n3 2\n4 3\n",
@@ -75,7 +75,7 @@ TEST(CorvaneSmallFiles, ATableOfBigFilesAndCapacities) {
          {" |5 1", " |3 2", " |4 3"},
          42,
          0,
-         3 + 0 + 3},
+         3 + 3},
         // Exactly 2N records: two full files and no empty third one.
         {"2N records",
          "6 1\n5 2\n4 3\n3 4\n2 5\n1 6\n",
@@ -84,7 +84,7 @@ TEST(CorvaneSmallFiles, ATableOfBigFilesAndCapacities) {
          {"4 3|4 3|5 2|6 1", "1 6|1 6|2 5|3 4"},
          45,
          14,
-         6 + 14 + 6},
+         6 + 6},
         {"empty file", "", 3, {}, {}, 3, 0, 0},
         {"only blanks", " \n\n\t\n", 2, {}, {}, 3, 0, 0},
         // An odd count of numbers: the last key is its own otherinfo.
@@ -95,7 +95,7 @@ TEST(CorvaneSmallFiles, ATableOfBigFilesAndCapacities) {
          {"38 2|38 2|49 1|65 3", " |27 27"},
          40,
          4,
-         4 + 3 + 4},
+         4 + 4},
         // Equal keys keep their input order, within a file and so in every file.
         {"equal keys",
          "7 1\n5 2\n7 3\n5 4\n5 5\n7 6\n",
@@ -104,7 +104,7 @@ TEST(CorvaneSmallFiles, ATableOfBigFilesAndCapacities) {
          {"5 4|5 2|5 4|7 1|7 3", " |5 5|7 6"},
          48,
          9,
-         6 + 7 + 6},
+         6 + 6},
         // The largest capacity, descending keys: every step of the sort moves, and row 0 keeps
         // the record placed last.
         {"N = 8, descending",
@@ -114,7 +114,7 @@ TEST(CorvaneSmallFiles, ATableOfBigFilesAndCapacities) {
          {"1 8|1 8|2 7|3 6|4 5|5 4|6 3|7 2|8 1"},
          44,
          42,
-         8 + 42 + 8},
+         8 + 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
