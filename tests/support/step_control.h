@@ -135,15 +135,21 @@ inline std::string TapeDifferences(const std::vector<TapePoint>& run,
     if (run.size() != plain.size())
         out += "the run has " + std::to_string(run.size()) + " points, the listing " +
                std::to_string(plain.size()) + "\n";
-    for (size_t i = 0; i < std::min(run.size(), plain.size()) && out.size() < 2000; ++i) {
+    int told = 0;  // the first few differences say enough
+    for (size_t i = 0; i < std::min(run.size(), plain.size()) && told < 4; ++i) {
         const long k = static_cast<long>(i) + 1;
         const std::string a = Describe(run[i]), b = Describe(plain[i]);
-        if (a != b) out += "point " + std::to_string(k) + ": " + a + " / " + b + "\n";
+        if (a != b) {
+            out += "point " + std::to_string(k) + ": " + a + " / " + b + "\n";
+            ++told;
+        }
         const long wantTotal = k < known ? 0 : total;
-        if (run[i].step != k || run[i].total != wantTotal)
+        if (run[i].step != k || run[i].total != wantTotal) {
             out += "point " + std::to_string(k) + " carries step " + std::to_string(run[i].step) +
                    " of " + std::to_string(run[i].total) + ", not of " + std::to_string(wantTotal) +
                    "\n";
+            ++told;
+        }
     }
     return out;
 }
