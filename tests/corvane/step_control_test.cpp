@@ -426,7 +426,8 @@ TEST(CorvaneStepControl, EveryPointHasTheLineAndTheCountsOfThePlainListing) {
 }
 
 // Stepped by hand: until the dialog is answered the total is unknown (0) and a jump may go to
-// the steps shown; from the point after it the total is the plain version's.
+// the steps shown; from the point after it the total is the plain version's, and the count
+// that found it has written the run's files as the run writes them.
 TEST(CorvaneStepControl, TheTotalIsUnknownUntilTheDialogIsAnswered) {
     const Input in = Inputs()[10];  // seven records, N = 3
     const PlainCorvane plain = Plain(in);
@@ -446,9 +447,19 @@ TEST(CorvaneStepControl, TheTotalIsUnknownUntilTheDialogIsAnswered) {
         EXPECT_TRUE(Eventually([&] { return s.c.dlg.Total() == run.Points(); }))
             << "waited for the total " << run.Points() << ", have " << s.c.dlg.Total();
         EXPECT_EQ(s.c.dlg.JumpLimit(), run.Points());
+        // The count has gone through the run with the answer: its files are there already,
+        // with the content the run writes.
+        if (merge) {
+            EXPECT_EQ(ReadAll(s.c.folder.Path() / "sorted.txt"), plain.output);
+        } else {
+            for (size_t i = 0; i < plain.files.size(); ++i)
+                EXPECT_EQ(ReadAll(s.c.folder.Path() / std::to_string(i)), plain.files[i]) << i;
+        }
         EXPECT_TRUE(demo::testing::FinishRun(s.c.dlg, known));
         EXPECT_EQ(s.c.dlg.Counts().comparisons, run.counts.comparisons);
         EXPECT_EQ(s.c.dlg.Counts().moves, run.counts.moves);
+        const std::vector<int> asked = merge ? std::vector<int>{129, 130} : std::vector<int>{129};
+        EXPECT_EQ(s.c.fake.DialogsShown(), asked) << "a dialog asked twice";
     }
 }
 
