@@ -535,6 +535,9 @@ TEST(CorvaneStepControl, MarksInEveryListingStopTheRunsInTurn) {
         }
     }
     EXPECT_EQ(ReadAll(s.c.folder.Path() / "sorted.txt"), plain.output);
+    for (const auto& [listing, lines] : marks)
+        EXPECT_EQ(s.c.dlg.Marks(listing), std::vector<int>(lines.begin(), lines.end()))
+            << listing << " kept its marks through both runs";
 }
 
 }  // namespace
