@@ -95,7 +95,6 @@ bool QtPlatform::RunProgress(std::string_view caption, std::string_view text,
     bool cancelled = false;
     const QString title = Q(caption), body = Q(text);
     Invoke([&] {
-        if (!poll()) return;  // over before it began
         QProgressDialog box(body, QString(), 0, 1000, window_);
         box.setWindowTitle(title);
         box.setWindowModality(Qt::WindowModal);
@@ -110,6 +109,11 @@ bool QtPlatform::RunProgress(std::string_view caption, std::string_view text,
         QEventLoop loop;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+            if (box.wasCanceled()) {
+                cancelled = true;
+                loop.quit();
+                return;
+            }
             const std::optional<double> part = poll();
             if (!part) {
                 loop.quit();
