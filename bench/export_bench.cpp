@@ -66,12 +66,11 @@ void ExportsOfTheEndedRun(benchmark::State& state, demo::DemoShell& shell, int s
 
 // Pellam's big-top sort of samples/pellam-max-20-records.txt: 569 points.
 void BM_PellamExportBigTopSampleQt(benchmark::State& state) {
-    static bench::SharedProgram<pellam::CPellamDlg>* shared =
-        bench::OpenShared<pellam::CPellamDlg>(bench::WriteDataFile(
-            "export-pellam-20.txt",
-            {{72, 1},  {-5, 2}, {31, 3},  {88, 4},  {14, 5},   {60, 6},  {3, 7},
-             {47, 8},  {95, 9}, {26, 10}, {51, 11}, {-18, 12}, {79, 13}, {40, 14},
-             {66, 15}, {9, 16}, {23, 17}, {84, 18}, {57, 19},  {35, 20}}));
+    static bench::SharedProgram<pellam::CPellamDlg>* shared = bench::OpenShared<pellam::CPellamDlg>(
+        bench::WriteDataFile("export-pellam-20.txt",
+                             {{72, 1},  {-5, 2}, {31, 3},  {88, 4},  {14, 5},   {60, 6},  {3, 7},
+                              {47, 8},  {95, 9}, {26, 10}, {51, 11}, {-18, 12}, {79, 13}, {40, 14},
+                              {66, 15}, {9, 16}, {23, 17}, {84, 18}, {57, 19},  {35, 20}}));
     pellam::CPellamDlg& dlg = *shared->dlg;
     if (dlg.H.length != 20) {
         state.SkipWithError("Pellam refused the sample (is the screen 1024 x 768?)");
@@ -96,7 +95,8 @@ BENCHMARK(BM_PellamExportBigTopSampleQt)
 // Rindle's binary insertion of samples/rindle-max-19-records.txt: 353 points.
 void BM_RindleExportBinarySampleQt(benchmark::State& state) {
     static bench::SharedProgram<rindle::CRindleDlg>* shared = [] {
-        const int keys[] = {52, 17, 88, 3, 61, 40, 95, 26, 74, 9, 33, 68, 12, 81, 47, 59, 5, 90, 21};
+        const int keys[] = {52, 17, 88, 3,  61, 40, 95, 26, 74, 9,
+                            33, 68, 12, 81, 47, 59, 5,  90, 21};
         std::vector<std::pair<int, int>> records;
         for (int i = 0; i < 19; ++i) records.emplace_back(keys[i], i + 1);
         return bench::OpenShared<rindle::CRindleDlg>(

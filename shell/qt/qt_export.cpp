@@ -70,8 +70,17 @@ void QtPlatform::FramePixels(const Rect& area, Pixels& out) {
     // Controls standing on the area are in the picture, as the window shows them: each drawn
     // by itself, on the GUI thread (after every change the run asked for before).
     Invoke([&] {
+        // A widget whose updates are off renders none of its children (a list's rows): while
+        // the picture is held they are on for the rendering alone, and the paint this asks for
+        // finds them off again.
+        const bool held = window_ && !window_->updatesEnabled();
+        bool opened = false;
         for (const auto& [id, w] : widgets_) {
             if (w->isHidden() || !w->geometry().intersects(r)) continue;
+            if (held && !opened) {
+                window_->setUpdatesEnabled(true);
+                opened = true;
+            }
             QImage image(w->size(), QImage::Format_RGB32);
             image.fill(Qt::black);
             {
@@ -87,6 +96,7 @@ void QtPlatform::FramePixels(const Rect& area, Pixels& out) {
                 for (int x = on.left(); x <= on.right(); ++x) *to++ = line[x - w->x()] & 0xffffff;
             }
         }
+        if (opened) window_->setUpdatesEnabled(false);
     });
 }
 

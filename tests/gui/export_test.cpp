@@ -10,25 +10,13 @@
 #include "pellam/pellam_dlg.h"
 #include "shell/file_read.h"
 #include "shell/gif_export.h"
+#include "tests/gui/export_support.h"
 #include "tests/gui/gui_support.h"
 
 namespace demo::gui {
 namespace {
 
 using namespace pellam;
-
-Pixels PixelsOf(const QImage& image) {
-    Pixels p{image.width(), image.height(), {}};
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) p.rgb.push_back(image.pixel(x, y) & 0xffffff);
-    return p;
-}
-
-// The picture as the GIF's palette can hold it: itself when it has no more colours.
-Pixels InPalette(Pixels p, const std::vector<Rgb>& palette) {
-    for (Rgb& c : p.rgb) c = NearestColour(palette, c);
-    return p;
-}
 
 struct PellamExport {
     RunFolder folder;
@@ -80,18 +68,13 @@ TEST(ExportGui, FramesAreTheWindowsPicturesAtEachPointAndTheRunStaysThere) {
     EXPECT_LE(gif->palette.size(), 256u);
     // A point's picture is shown for the slider's pause (at least 0.5 s), a frame of a move
     // 2/100 s (manual mode, no pause between frames here), the last 3 s.
-    std::vector<Pixels> points;
-    for (size_t i = 0; i < gif->frames.size(); ++i)
-        if (gif->delaysCs[i] >= 50) points.push_back(gif->frames[i]);
+    const std::vector<Pixels> points = PointFrames(*gif, 50);
     EXPECT_EQ(gif->delaysCs.back(), 300);
     EXPECT_GT(gif->frames.size(), points.size()) << "the moves' frames are in it";
-    // A point whose picture is that of the point before lengthens its frame.
-    std::vector<Pixels> want;
-    for (const Pixels& p : e.atPoint)
-        if (want.empty() || !(want.back() == p)) want.push_back(p);
+    const std::vector<Pixels> want = AsInGif(e.atPoint, *gif);
     ASSERT_EQ(points.size(), want.size());
     for (size_t i = 0; i < points.size(); ++i)
-        EXPECT_TRUE(points[i] == InPalette(want[i], gif->palette))
+        EXPECT_TRUE(points[i] == want[i])
             << "the picture of the " << i + 1 << "th point that changed it";
 
     ASSERT_TRUE(PumpUntil("the run to stand at point 12", [&] { return StandingAt(e.Dlg(), k); }));
