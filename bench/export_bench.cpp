@@ -1,10 +1,17 @@
 // 导出动画 on Qt: the export of a program's longest sample run, once it has ended, to its
 // GIF: the time from the entry to the file written (the run gone through again unseen, every
 // frame's picture kept, the GIF encoded and written), and the file's size.
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "bench/bench_support.h"
+#include "corvane/corvane_dlg.h"
+#include "match/match_dlg.h"
 #include "pellam/pellam_dlg.h"
 #include "rindle/rindle_dlg.h"
 #include "shell/file_read.h"
@@ -118,6 +125,137 @@ void BM_RindleExportBinarySampleQt(benchmark::State& state) {
         "");
 }
 BENCHMARK(BM_RindleExportBinarySampleQt)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+
+// Match's naive matching of the longest main string a 1024-pixel screen takes, the pattern
+// found at its end (S a^10 b, T a^5 b).
+void BM_MatchExportLongestNaiveQt(benchmark::State& state) {
+    struct Shared {
+        bench::CountingQtPlatform platform;
+        std::unique_ptr<match::CMatchDlg> dlg;
+    };
+    static Shared* m = [] {
+        auto* m = new Shared;
+        bench::OnGui([&] {
+            m->dlg = std::make_unique<match::CMatchDlg>(m->platform);
+            bench::AnswerNextModal([](QWidget* w) {
+                const std::pair<int, std::string> texts[] = {
+                    {match::IDC_MAIN_TEXT, std::string(10, 'a') + "b"},
+                    {match::IDC_PATTERN_TEXT, std::string(5, 'a') + "b"},
+                    {match::IDC_START_POS, "1"}};
+                for (const auto& [id, text] : texts)
+                    if (auto* e = w->findChild<QLineEdit*>(QString::number(id)))
+                        e->setText(QString::fromStdString(text));
+                if (auto* ok = w->findChild<QPushButton*>(QStringLiteral("1"))) ok->click();
+            });
+            m->platform.OpenMainDialog(m->dlg->Config().mainDialog, *m->dlg, m->dlg->Background());
+        });
+        bench::CloseAtExit(m);
+        return m;
+    }();
+    if (!m->platform.MainWindow()->isVisible()) {
+        state.SkipWithError("Match did not open with its strings");
+        return;
+    }
+    // The run's result, a message box, closed as it opens.
+    bench::MessageBoxAnswerer closer(
+        [](QMessageBox* box) {
+            if (box->windowTitle() == "Match") box->reject();
+        },
+        1);
+    ExportsOfTheEndedRun(
+        state, *m->dlg, match::IDC_SLIDER,
+        [&] { bench::OnGui([&] { m->dlg->OnCommand(match::IDC_NAIVE); }); }, "");
+}
+BENCHMARK(BM_MatchExportLongestNaiveQt)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+
+// Corvane reads text/ and writes its files in the current folder: a folder of its own here.
+void AnswerCorvaneInput(int id, const std::string& text) {
+    bench::AnswerNextModal([id, text](QWidget* w) {
+        auto* edit = w->findChild<QLineEdit*>(QString::number(corvane::IDC_INPUT));
+        auto* ok = w->findChild<QPushButton*>(QStringLiteral("1"));
+        if (w->objectName() != QString::number(id) || !edit || !ok) {
+            std::fputs("expected Corvane's input dialog\n", stderr);
+            if (auto* d = qobject_cast<QDialog*>(w)) QMetaObject::invokeMethod(d, "reject");
+            return;
+        }
+        edit->setText(QString::fromStdString(text));
+        ok->click();
+    });
+}
+
+// Corvane's merge of the twenty-record sample cut into the most small files the tree holds
+// on the screen (seven of N = 3 at 1024 pixels).
+void BM_CorvaneExportLongestMergeQt(benchmark::State& state) {
+    const std::filesystem::path old = std::filesystem::current_path();
+    const auto dir = std::filesystem::path(bench::ScratchDir()) / "corvane-export";
+    std::filesystem::create_directories(dir);
+    if (std::filesystem::is_directory("text"))
+        std::filesystem::copy("text", dir / "text",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::skip_existing);
+    std::filesystem::current_path(dir);
+    struct Back {
+        std::filesystem::path to;
+        ~Back() { std::filesystem::current_path(to); }
+    } back{old};
+    const std::string big = (dir / "twenty.txt").string();
+    std::ofstream(big) << "51 1\n49 2\n39 3\n46 4\n38 5\n29 6\n14 7\n61 8\n15 9\n30 10\n"
+                          "1 11\n48 12\n52 13\n3 14\n63 15\n27 16\n4 17\n13 18\n89 19\n24 20\n";
+    struct Shared {
+        bench::CountingQtPlatform platform;
+        std::unique_ptr<corvane::CCorvaneDlg> dlg;
+    };
+    static Shared* c = [] {
+        auto* s = new Shared;
+        bench::OnGui([&] {
+            s->dlg = std::make_unique<corvane::CCorvaneDlg>(s->platform);
+            s->platform.OpenMainDialog(s->dlg->Config().mainDialog, *s->dlg, s->dlg->Background());
+        });
+        bench::CloseAtExit(s);
+        return s;
+    }();
+    corvane::CCorvaneDlg& dlg = *c->dlg;
+    int n = 0;
+    for (int m = 1; m <= corvane::kMaxN && n == 0; ++m)
+        if (corvane::ComputeTreeLayout((20 + m - 1) / m, dlg.Geo().AreaWidth, dlg.Geo().AreaHeight,
+                                       dlg.FontH)
+                .fits)
+            n = m;
+    const bool made = n > 0 && bench::StopAtFirstPacingPoint(dlg, corvane::IDC_SLIDER, [&] {
+                          bench::OnGui([&] {
+                              AnswerCorvaneInput(129, std::to_string(n));
+                              dlg.OnMakeSmallFile();
+                              bench::AnswerFileDialog(big);
+                          });
+                      });
+    if (made) dlg.OnToggleMode();
+    if (!made || !dlg.WaitForRunEnd(120000)) {
+        state.SkipWithError("the small files were not made");
+        return;
+    }
+    ExportsOfTheEndedRun(
+        state, dlg, corvane::IDC_SLIDER,
+        [&] {
+            // An output of an earlier merge would be asked about before it is written over.
+            std::error_code ec;
+            std::filesystem::remove("sorted.txt", ec);
+            bench::OnGui([&] {
+                dlg.OnMakeOneBigFile();
+                AnswerCorvaneInput(130, "sorted.txt");
+            });
+        },
+        "");
+    state.counters["k"] = dlg.k;
+}
+BENCHMARK(BM_CorvaneExportLongestMergeQt)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)

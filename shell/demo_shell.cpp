@@ -666,14 +666,19 @@ void DemoShell::WaitStep(std::uint8_t mode) {
 void DemoShell::FrameDelay() {
     if (Quiet()) {
         Halted();
-        if (export_) ExportFrame();
+        if (export_) ExportFrame(-1);
         return;
     }
     Sleep(run_.RunMode.load() != 0 ? platform_.SliderPos(config_.slider) / 10 : manualFrameMs);
 }
 
 void DemoShell::Sleep(int ms) {
-    if (Halted() || Quiet()) return;
+    if (Halted()) return;
+    if (Quiet()) {
+        // A pause between the frames of an animation (Match's slides): a frame of the export.
+        if (export_) ExportFrame(ms);
+        return;
+    }
     run_.Sleep(ms, g_runWorker ? g_pass : run_.Pass());
     Halted();
 }

@@ -404,9 +404,9 @@ class DemoShell : public DialogHost {
     std::string SuggestedPath(const char* suffix) const;
     // The run's worker: goes through `body_` (from its start again, unseen, with `replay`).
     void LaunchWorker(bool replay);
-    // On the worker, while the present pass exports: an animation frame, a pacing point (the
-    // last one ends the export), the export's end.
-    void ExportFrame();
+    // On the worker, while the present pass exports: an animation frame shown `ms` (-1: what
+    // FrameDelay waits), a pacing point (the last one ends the export), the export's end.
+    void ExportFrame(int ms);
     void ExportPoint(bool last);
     void EndExport();
 

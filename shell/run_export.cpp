@@ -70,11 +70,11 @@ void DemoShell::ExportAnimation() {
         MessageBox(Format("无法导出动画“%s”。", path->c_str()));
 }
 
-void DemoShell::ExportFrame() {
+void DemoShell::ExportFrame(int ms) {
     RunExport& x = *export_;
     if (x.cancelled) return;
     platform_.FramePixels(x.area, x.picture);
-    x.gif.AddFrame(x.picture, x.frameMs);
+    x.gif.AddFrame(x.picture, ms < 0 ? x.frameMs : std::max(kLeastFrameMs, ms));
 }
 
 void DemoShell::ExportPoint(bool last) {
