@@ -35,8 +35,8 @@ void DemoShell::ExportAnimation() {
     job->frameMs = std::max(kLeastFrameMs, Manual() ? manualFrameMs : slider / 10);
     job->pauseMs = std::max(kLeastPauseMs, slider);
     job->gate = run_.StepGate.load();
-    if (!RunExists()) {
-        // The run is gone through once more to its end, and the screen put back as it is.
+    // The run is gone through once more to its end, and the screen put back as it is.
+    auto exportEnded = [&] {
         job->points = endPoints_.load();
         job->after = platform_.TakeSnapshot();
         {
@@ -47,6 +47,9 @@ void DemoShell::ExportAnimation() {
         replayTo_ = kRunEnd;
         run_.NewPass();
         LaunchWorker(true);
+    };
+    if (!RunExists()) {
+        exportEnded();
     } else {
         // Back to its start and forward again to the point it stands at, in its mode.
         const long target = at_.load() / 2;
@@ -61,6 +64,20 @@ void DemoShell::ExportAnimation() {
     }
     const bool finished = platform_.RunProgress("导出动画", "正在导出动画……", [&] {
         if (closing_ || job->done) return std::optional<double>();
+        if (!RunExists()) {
+            // An automatic run that ended before its worker took the export: the whole run.
+            bool untaken = false;
+            {
+                const std::lock_guard<std::mutex> lock(exportMutex_);
+                untaken = pendingExport_ == job;
+                if (untaken) pendingExport_.reset();
+            }
+            if (untaken) {
+                replayTo_ = 0;
+                if (!kept_) return std::optional<double>();
+                exportEnded();
+            }
+        }
         const long points = std::max(1L, job->points);
         return std::optional<double>(std::min(1.0, double(job->passed.load()) / double(points)));
     });

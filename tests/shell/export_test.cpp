@@ -23,7 +23,8 @@ struct Exporter {
     StepShell shell{fake};
     // The picture at each point the run stood at so far, from 1.
     std::vector<Pixels> atPoint;
-    Exporter() {
+    explicit Exporter(bool stepControl = false) {
+        shell.SetStepControl(stepControl);
         shell.manualFrameMs = 0;
         shell.RunMainDialog();
         DialogData answer;
@@ -73,15 +74,19 @@ std::vector<Pixels> PointFrames(const DecodedGif& gif) {
 }
 
 // Standing at point k, or after the end (0): the GIF holds every point from the first to
-// there as stepping showed it, the last one 3 s, and loops; the run is as it was.
+// there as stepping showed it, the last one 3 s, and loops; the run is as it was. With the
+// teacher's control on too, whose run counts its steps first.
 TEST(ExportAnimation, FramesAreThePicturesOfEachPointAndTheRunStaysWhereItWas) {
-    for (long k : {1L, 3L, 6L, 0L}) {
-        SCOPED_TRACE("standing at point " + std::to_string(k));
-        Exporter e;
+    for (const auto& [k, stepControl] : std::vector<std::pair<long, bool>>{
+             {1, false}, {3, false}, {6, false}, {0, false}, {3, true}, {0, true}}) {
+        SCOPED_TRACE("standing at point " + std::to_string(k) +
+                     (stepControl ? ", the step control on" : ""));
+        Exporter e(stepControl);
         ASSERT_TRUE(e.StepTo(k));
         const Screen before = ScreenOf(e.fake);
         const RunCounts counts = e.shell.Counts();
         const long step = e.shell.Step();
+        const long total = e.shell.Total();
         const Pixels last = e.Picture();
         ASSERT_TRUE(e.shell.CanExport());
 
@@ -106,6 +111,7 @@ TEST(ExportAnimation, FramesAreThePicturesOfEachPointAndTheRunStaysWhereItWas) {
 
         EXPECT_EQ(Differences(ScreenOf(e.fake), before), "");
         EXPECT_EQ(e.shell.Step(), step);
+        EXPECT_EQ(e.shell.Total(), total);
         EXPECT_EQ(e.shell.Counts(), counts);
         EXPECT_TRUE(e.shell.Manual());
         EXPECT_FALSE(e.fake.Held());
