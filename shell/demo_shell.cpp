@@ -8,6 +8,7 @@
 
 #include "shell/file_write.h"
 #include "shell/format.h"
+#include "shell/run_export.h"
 
 namespace demo {
 namespace {
@@ -172,6 +173,7 @@ void DemoShell::OnCommand(int id) {
         // A click queued before the run disabled its button: one run at a time.
         return;
     } else {
+        kept_ = false;  // the program's own: the last run's end is no longer what it holds
         OnProgramCommand(id);
     }
 }
@@ -221,24 +223,41 @@ bool DemoShell::StartRun(std::function<void()> body) {
     total_ = 0;
     at_ = 0;
     run_.NewPass();
-    runEnded_ = false;
-    worker_ = std::thread([this, body = std::move(body)] {
-        g_runWorker = true;
-        RunPasses(body);
-        g_runWorker = false;
-        runEnded_ = true;
-        run_.NotifyObservers();
-    });
+    kept_ = false;
+    body_ = std::move(body);
+    LaunchWorker(false);
     return true;
 }
 
-void DemoShell::RunPasses(const std::function<void()>& body) {
-    bool again = false;
+void DemoShell::LaunchWorker(bool replay) {
+    // The previous worker's body has returned (runEnded_): this join does not wait for it.
+    if (worker_.joinable()) worker_.join();
+    runEnded_ = false;
+    worker_ = std::thread([this, replay] {
+        g_runWorker = true;
+        RunPasses(body_, replay);
+        g_runWorker = false;
+        endPoints_ = run_.PassPoints();
+        kept_ = !closing_.load();
+        runEnded_ = true;
+        run_.NotifyObservers();
+    });
+}
+
+void DemoShell::RunPasses(const std::function<void()>& body, bool replay) {
+    bool again = replay;
     // With the step control on, the run's first pass counts its steps: it goes through the
     // whole run unseen, and the run proper starts again from its beginning.
-    countNext_ = stepControl_.load();
+    countNext_ = stepControl_.load() && !replay;
     for (;;) {
         g_pass = run_.Pass();
+        {
+            // An export asked for goes with this pass; one whose pass was cut short starts
+            // again with the next.
+            const std::lock_guard<std::mutex> lock(exportMutex_);
+            if (pendingExport_) export_ = std::move(pendingExport_);
+        }
+        if (export_) export_->Restart();
         at_ = 0;
         answersUsed_ = 0;
         const bool count = countNext_;
@@ -257,6 +276,7 @@ void DemoShell::RunPasses(const std::function<void()>& body) {
             moves_ = 0;
             ResetRunState(again);
             body();
+            if (export_) EndExport();
             if (!count) {
                 if (stepControl_) total_ = run_.PassPoints();
                 break;
@@ -285,6 +305,7 @@ void DemoShell::RunPasses(const std::function<void()>& body) {
     counting_ = false;
     replayTo_ = 0;
     replayKeepsMode_ = false;
+    export_.reset();
     if (held_) EndHold();
 }
 
@@ -514,6 +535,7 @@ std::vector<MenuEntry> DemoShell::MenuEntries() {
         entries.push_back({kMenuClearMarks, "清除所有断点(&C)", "", AnyMarks()});
     }
     entries.push_back({kMenuSavePicture, "保存图片(&S)...", "", !closing_});
+    entries.push_back({kMenuExport, "导出动画(&E)...", "Ctrl+E", CanExport()});
     for (MenuEntry e : ProgramMenuEntries()) {
         e.command += kMenuProgram;
         entries.push_back(std::move(e));
@@ -523,6 +545,7 @@ std::vector<MenuEntry> DemoShell::MenuEntries() {
 
 void DemoShell::OnMenuEntry(int command) {
     if (command > kMenuProgram) {
+        kept_ = false;
         OnProgramMenuEntry(command - kMenuProgram);
         return;
     }
@@ -532,6 +555,8 @@ void DemoShell::OnMenuEntry(int command) {
         StepBack();
     } else if (command == kMenuSavePicture) {
         SavePicture();
+    } else if (command == kMenuExport) {
+        ExportAnimation();
     } else if (command == kMenuJump && stepControl_) {
         AskJump();
     } else if (command == kMenuClearMarks && stepControl_) {
@@ -559,18 +584,22 @@ Rect DemoShell::PictureArea() const {
             std::min(geo_.AreaHeight, geo_.ClientHeight)};
 }
 
-void DemoShell::SavePicture() {
-    if (closing_) return;
-    // The picture of the moment of the click: a run going on meanwhile does not change it.
-    const std::string png = platform_.PicturePng(PictureArea());
+std::string DemoShell::SuggestedPath(const char* suffix) const {
+    // The program's name and the moment, in the folder the program started in.
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", &local);
-    const std::string suggested = startDir_ + "/" + config_.programName + " " + stamp + ".png";
+    return startDir_ + "/" + config_.programName + " " + stamp + suffix;
+}
+
+void DemoShell::SavePicture() {
+    if (closing_) return;
+    // The picture of the moment of the click: a run going on meanwhile does not change it.
+    const std::string png = platform_.PicturePng(PictureArea());
     const std::optional<std::string> path =
-        platform_.SaveFileDialog("保存图片", suggested, {{"PNG 图片(*.png)", "*.png"}});
+        platform_.SaveFileDialog("保存图片", SuggestedPath(".png"), {{"PNG 图片(*.png)", "*.png"}});
     if (!path || closing_) return;
     if (!WriteWholeFile(*path, png)) MessageBox(Format("无法保存图片“%s”。", path->c_str()));
 }
@@ -598,12 +627,14 @@ void DemoShell::WaitStep(std::uint8_t mode) {
     const long n = run_.PassPoints();
     if (long to = replayTo_.load(); to > 0 && g_runWorker) {
         if (n < to) {  // a replay passes the points before its target
+            if (export_) ExportPoint(false);
             if (recountDue_) CountAgain(to);
             return;
         }
         // The target: shown, and waited at in manual mode (or, back from a count, in the
         // run's mode). A newer step back keeps its own.
         const bool keepMode = replayKeepsMode_.load();
+        if (export_) ExportPoint(true);
         if (replayTo_.compare_exchange_strong(to, 0)) replayKeepsMode_ = false;
         if (held_) EndHold();
         Halted();
@@ -635,13 +666,19 @@ void DemoShell::WaitStep(std::uint8_t mode) {
 void DemoShell::FrameDelay() {
     if (Quiet()) {
         Halted();
+        if (export_) ExportFrame(-1);
         return;
     }
     Sleep(run_.RunMode.load() != 0 ? platform_.SliderPos(config_.slider) / 10 : manualFrameMs);
 }
 
 void DemoShell::Sleep(int ms) {
-    if (Halted() || Quiet()) return;
+    if (Halted()) return;
+    if (Quiet()) {
+        // A pause between the frames of an animation (Match's slides): a frame of the export.
+        if (export_) ExportFrame(ms);
+        return;
+    }
     run_.Sleep(ms, g_runWorker ? g_pass : run_.Pass());
     Halted();
 }
@@ -818,7 +855,7 @@ void DemoShell::MoveControl(int id, int x, int y, int w, int h) {
 void DemoShell::SetSliderPos(int id, int pos) {
     // The slider is the user's, which no snapshot puts back: the count's end of the run
     // leaves it alone.
-    if (Halted() || (g_runWorker && counting_.load())) return;
+    if (Halted() || (g_runWorker && (counting_.load() || export_))) return;
     Trace(TraceEvent("slider").Int("id", id).Int("pos", pos));
     platform_.SetSliderPos(id, pos);
 }

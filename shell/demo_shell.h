@@ -83,6 +83,7 @@ struct TextStyle {
 };
 
 class DemoShell;
+struct RunExport;
 
 // A report-style list view with a text colour per row, addressed by its id. Row colours
 // belong to row indices and stay when rows are deleted.
@@ -157,7 +158,8 @@ class DemoShell : public DialogHost {
         kMenuStepBack,
         kMenuSavePicture,
         kMenuJump,
-        kMenuClearMarks
+        kMenuClearMarks,
+        kMenuExport
     };
     // A program's own entries, after the shell's: entry c of ProgramMenuEntries is the menu's
     // command kMenuProgram + c, and comes back to OnProgramMenuEntry as c.
@@ -253,6 +255,13 @@ class DemoShell : public DialogHost {
     Rect PictureArea() const;
     // GUI thread: saves the drawing area as it stands now as a PNG, through a save dialog.
     void SavePicture();
+    // Whether 导出动画 has a run to export: one that stands at a pacing point, or one that has
+    // ended and can still be gone through again (nothing of the program's was done since).
+    bool CanExport() const;
+    // GUI thread: the run from its start to the point it stands at (all of it once it has
+    // ended) as an animated GIF, through a save dialog; the run is gone through again unseen,
+    // and afterwards stands where it stood, in its mode. Cancelled, it writes nothing.
+    void ExportAnimation();
 
     // --- pacing -----------------------------------------------------------------------------
     void WaitStep(std::uint8_t mode);
@@ -372,7 +381,7 @@ class DemoShell : public DialogHost {
     // The marks of `listing` drawn beside its lines in the listing box.
     void ShowMarks(const std::string& listing);
     // Runs the present run's body, and again from its start after each step back (worker).
-    void RunPasses(const std::function<void()>& body);
+    void RunPasses(const std::function<void()>& body, bool replay = false);
     // The start of a replay: the screen as the run began, the controls of the present mode, no
     // answer used yet; the step gate closed unless `closeGate` is false.
     void BeginReplay(bool closeGate = true);
@@ -391,8 +400,26 @@ class DemoShell : public DialogHost {
     // 下一步 is there to be pressed: the button is enabled and shown.
     bool NextStepUsable();
 
+    // A save dialog's first name: the program's name with the date and time, and `suffix`.
+    std::string SuggestedPath(const char* suffix) const;
+    // The run's worker: goes through `body_` (from its start again, unseen, with `replay`).
+    void LaunchWorker(bool replay);
+    // On the worker, while the present pass exports: an animation frame shown `ms` (-1: what
+    // FrameDelay waits), a pacing point (the last one ends the export), the export's end.
+    void ExportFrame(int ms);
+    void ExportPoint(bool last);
+    void EndExport();
+
     std::thread worker_;
     std::atomic<bool> runEnded_{true};  // no run exists
+    std::function<void()> body_;        // the present run's, or the last one's
+    // The last run has ended and can be gone through again: nothing of the program's was done
+    // since (a button, an entry of its own), so that its state is the end of that run.
+    std::atomic<bool> kept_{false};
+    std::atomic<long> endPoints_{0};  // its pacing points
+    std::mutex exportMutex_;
+    std::shared_ptr<RunExport> pendingExport_;  // for the next pass (guarded by exportMutex_)
+    std::shared_ptr<RunExport> export_;         // the worker's: the present pass exports
     std::atomic<bool> closing_{false};
     std::string startDir_;
 

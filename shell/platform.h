@@ -39,6 +39,13 @@ struct Size {
     bool operator==(const Size&) const = default;
 };
 
+// A picture as pixels, row after row from the top left, each 0xRRGGBB.
+struct Pixels {
+    int w = 0, h = 0;
+    std::vector<Rgb> rgb;
+    bool operator==(const Pixels&) const = default;
+};
+
 // One event of what a program did, as the recording implementation keeps it and the trace
 // runner prints it. Named operations of the shell (circle, move, wait, text, ...) are
 // emitted by the shell; drawing primitives are marked `primitive` by the recorder.
@@ -319,6 +326,18 @@ class Platform {
     virtual std::optional<std::string> SaveFileDialog(
         std::string_view title, const std::string& defaultPath,
         const std::vector<std::pair<std::string, std::string>>& filters) = 0;
+
+    // --- a run as an animation ----------------------------------------------------------------
+    // The picture of `area` as PicturePng has it (controls standing on it included), as pixels,
+    // into `out`: from the run's worker while the picture is held (a replay draws it), or the
+    // GUI thread. Made from what the program drew, never read back from the screen.
+    virtual void FramePixels(const Rect& area, Pixels& out) = 0;
+    // GUI thread: a modal box with a progress bar and a cancel button, shown only once the
+    // work has taken about a second. `poll` is asked often on the GUI thread: the part done
+    // (0..1), or nullopt once the work has ended. False when the user cancelled (or the
+    // program is closing).
+    virtual bool RunProgress(std::string_view caption, std::string_view text,
+                             const std::function<std::optional<double>()>& poll) = 0;
 
     // --- recording ---------------------------------------------------------------------------
     // Named operations of the shell; the recording implementation keeps them.

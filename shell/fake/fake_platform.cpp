@@ -101,10 +101,11 @@ const FakeControl& FakePlatform::At(int id) const {
     return const_cast<FakePlatform*>(this)->At(id);
 }
 
-void FakePlatform::RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb) {
+void FakePlatform::RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background) {
     {
         std::lock_guard lk(mu_);
         host_ = &host;
+        background_ = background;
         for (const ControlTemplate& c : tpl.controls) {
             FakeControl& fc = controls_[c.id];
             fc.kind = c.kind;

@@ -72,6 +72,11 @@ class FakePlatform : public Platform {
     int Holds() const;
     // The paths the save dialogs suggested, in order (answers come from ScriptFile).
     std::vector<std::string> SaveDialogs() const;
+    // How the next progress boxes are answered, in order: false cancels at once, true waits
+    // until the work has ended (20 s at most, then cancels). Unscripted: waits.
+    void ScriptProgress(bool wait);
+    // Progress boxes asked for so far.
+    int ProgressBoxes() const;
 
     // --- Platform ---------------------------------------------------------------------------
     void RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background) override;
@@ -135,6 +140,11 @@ class FakePlatform : public Platform {
     std::optional<std::string> SaveFileDialog(
         std::string_view title, const std::string& defaultPath,
         const std::vector<std::pair<std::string, std::string>>& filters) override;
+    // The drawing's primitives painted into pixels, the background first (controls are not
+    // drawn): a rough picture, but the same one for the same drawing.
+    void FramePixels(const Rect& area, Pixels& out) override;
+    bool RunProgress(std::string_view caption, std::string_view text,
+                     const std::function<std::optional<double>()>& poll) override;
 
     void Trace(const TraceEvent& ev) override;
     void Unseen(bool on) override;
@@ -174,6 +184,9 @@ class FakePlatform : public Platform {
     int exitCode_ = 0;
     bool tracing_ = true;
     bool unseen_ = false;
+    Rgb background_ = 0;
+    std::deque<bool> progress_;
+    int progressBoxes_ = 0;
 };
 
 }  // namespace demo

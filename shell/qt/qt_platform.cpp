@@ -158,6 +158,7 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
         widgets_[c.id] = w;
     }
     window_->installEventFilter(window_);
+    InstallMenuKeys();
 
     // Nothing is painted before set-up has placed the controls and made the canvas: the first
     // frame shown is the finished dialog.

@@ -142,6 +142,9 @@ class QtPlatform : public Platform {
     std::optional<std::string> SaveFileDialog(
         std::string_view title, const std::string& defaultPath,
         const std::vector<std::pair<std::string, std::string>>& filters) override;
+    void FramePixels(const Rect& area, Pixels& out) override;
+    bool RunProgress(std::string_view caption, std::string_view text,
+                     const std::function<std::optional<double>()>& poll) override;
 
     // Called by the window when closing begins: workers touch no widget from now on, and
     // message boxes they asked for are closed so that they are released.
@@ -166,6 +169,9 @@ class QtPlatform : public Platform {
     std::optional<std::string> FileDialog(
         std::string_view title, const std::vector<std::pair<std::string, std::string>>& filters,
         const std::optional<QString>& saveAs);
+    // The window menu's entries that have a key with Ctrl (导出动画's Ctrl+E) get it as a
+    // shortcut of the main window (qt_export.cpp).
+    void InstallMenuKeys();
     // Lets the main window paint before a modal that set-up opens.
     void ShowBehindModal();
     // The program's message box, modal; the GUI thread only.

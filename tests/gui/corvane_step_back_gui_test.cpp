@@ -12,7 +12,9 @@
 #include <fstream>
 #include <map>
 
+#include "shell/file_read.h"
 #include "tests/gui/corvane_gui.h"
+#include "tests/gui/export_support.h"
 
 namespace demo::gui {
 namespace {
@@ -313,6 +315,51 @@ TEST(CorvanePictureGui, ThePngIsTheShownDrawingAreaAndTheRunStaysAtItsPoint) {
     EXPECT_NE(saved.convertToFormat(QImage::Format_RGB32), canvas)
         << "the lists on the drawing area are missing from the picture";
     EXPECT_TRUE(StandingAt(s.Dlg(), 52));
+}
+
+// 导出动画 in the middle of the merge: the pictures of its points are the drawing area as the
+// window showed them, the file lists on it included; the run, its lists and its files are as
+// they were.
+TEST(CorvaneExportGui, TheFramesHoldTheListsOnTheAreaAndTheRunStaysAtItsPoint) {
+    Session s;
+    std::optional<Expectation> output;
+    ASSERT_TRUE(s.StartMerge(output));
+    const Rect area = s.Dlg().PictureArea();
+    std::vector<Pixels> atPoint;
+    const long k = 30;
+    for (long n = 1; n <= k; ++n) {
+        ASSERT_TRUE(StepOn(s.Dlg(), n == 1 ? 1 : n - 1, n));
+        Drain();
+        atPoint.push_back(PixelsOf(ShownPicture(s.prog.platform, area)));
+    }
+    ASSERT_TRUE(output->Wait());
+    const Seen before = SeenIn(s);
+    testing::TempFolder elsewhere("demo-export");
+    const std::string path = (elsewhere.Path() / "merge.gif").string();
+    auto save = ExpectFileDialog(s.Window(), path, "导出动画");
+    s.Dlg().OnMenuEntry(DemoShell::kMenuExport);
+    ASSERT_TRUE(save.Wait());
+    const std::optional<DecodedGif> gif = DecodeGif(ReadFileBounded(path, 64 << 20).bytes);
+    ASSERT_TRUE(gif) << "no GIF that giflib reads at " << path;
+    const std::vector<Pixels> points = PointFrames(*gif, 50);
+    const std::vector<Pixels> want = AsInGif(atPoint, *gif);
+    ASSERT_EQ(points.size(), want.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_TRUE(points[i] == want[i])
+            << "the picture of the " << i + 1 << "th point that changed it";
+    const QImage canvas =
+        s.prog.platform.CanvasCopy().copy(area.l, area.t, area.r - area.l, area.b - area.t);
+    EXPECT_FALSE(points.back() == InPalette(PixelsOf(canvas), gif->palette))
+        << "the lists on the drawing area are missing from the frames";
+    ASSERT_TRUE(PumpUntil("the run to stand at its point", [&] { return StandingAt(s.Dlg(), k); }));
+    // The output being written is written anew, under a new temporary name.
+    Seen after = SeenIn(s);
+    Seen was = before;
+    for (auto* files : {&after.files, &was.files})
+        std::erase_if(*files, [](const auto& f) { return f.first[0] == '.'; });
+    EXPECT_EQ(Temporary(after.files), 0);
+    EXPECT_EQ(Temporary(SeenIn(s).files), Temporary(before.files));
+    ExpectSame(after, was);
 }
 
 }  // namespace

@@ -560,14 +560,15 @@ TEST(AccessibleGui, WindowMenuOpensOnShiftF10AndIsOnTheTree) {
                 ASSERT_TRUE(m->parent());
                 EXPECT_EQ(m->parent()->object(), w);
                 // Named by their texts, without the keys shown beside them; before a run
-                // there is no step to take or to go back to, and no records to save.
+                // there is no step to take or to go back to, no run to export and no records
+                // to save.
                 const struct {
                     const char* name;
                     bool enabled;
                 } entries[] = {{"关于 Rindle(A)...", true}, {"下一步(N)", false},
                                {"上一步(B)", false},        {"保存图片(S)...", true},
-                               {"随机数据(R)...", true},    {"输入数据(I)...", true},
-                               {"保存数据(D)...", false}};
+                               {"导出动画(E)...", false},   {"随机数据(R)...", true},
+                               {"输入数据(I)...", true},    {"保存数据(D)...", false}};
                 ASSERT_EQ(m->childCount(), static_cast<int>(std::size(entries)));
                 for (int i = 0; i < m->childCount(); ++i) {
                     EXPECT_EQ(m->child(i)->role(), QAccessible::MenuItem);

@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "match/match_dlg.h"
+#include "shell/file_read.h"
+#include "tests/gui/export_support.h"
 #include "tests/gui/gui_support.h"
 
 namespace demo::gui {
@@ -170,6 +172,40 @@ TEST(MatchSavePictureGui, ThePngIsTheCanvasDrawingArea) {
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), want);
     EXPECT_TRUE(StandingAt(m.Dlg(), 7));
     ASSERT_TRUE(StepToEnd(m.Dlg(), 7));
+}
+
+// 导出动画 of a naive run standing at a point after its slides: every frame of the slides is in
+// it at the slider's pace (at 0, the least of 2/100 s), and the pictures of the points are
+// the window's.
+TEST(MatchExportGui, TheSlidesFramesAreInItAndThePointsAreTheWindowsPictures) {
+    MatchOnQt m;
+    m.prog->Click(IDC_NAIVE);
+    const Rect area = m.Dlg().PictureArea();
+    std::vector<Pixels> atPoint;
+    const long k = 16;
+    for (long n = 1; n <= k; ++n) {
+        ASSERT_TRUE(StepOn(m.Dlg(), n == 1 ? 1 : n - 1, n));
+        Drain();
+        atPoint.push_back(PixelsOf(ShownPicture(m.prog->platform, area)));
+    }
+    const std::string path = (m.folder.Path() / "naive.gif").string();
+    auto save = ExpectFileDialog(m.prog->Window(), path, "导出动画");
+    m.Dlg().OnMenuEntry(DemoShell::kMenuExport);
+    ASSERT_TRUE(save.Wait());
+    const std::optional<DecodedGif> gif = DecodeGif(ReadFileBounded(path, 64 << 20).bytes);
+    ASSERT_TRUE(gif) << "no GIF that giflib reads at " << path;
+    const std::vector<Pixels> points = PointFrames(*gif, 50);
+    const std::vector<Pixels> want = AsInGif(atPoint, *gif);
+    ASSERT_EQ(points.size(), want.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_TRUE(points[i] == want[i])
+            << "the picture of the " << i + 1 << "th point that changed it";
+    long frames = 0;
+    for (int d : gif->delaysCs) frames += d == 2 ? 1 : 0;
+    // A slide of one cell is 40 frames, the pattern slid by then; its last frame is the
+    // picture of the point it ends before, which is shown for the point's pause.
+    EXPECT_GE(frames, 39) << "the frames of the slides";
+    ASSERT_TRUE(PumpUntil("the run to stand at its point", [&] { return StandingAt(m.Dlg(), k); }));
 }
 
 }  // namespace

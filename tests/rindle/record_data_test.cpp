@@ -106,7 +106,7 @@ TEST(RindleDataMenu, EntriesFollowTheShellsAndAreOffWhileARunExists) {
     ASSERT_GT(menu.size(), 3u);
     const size_t first = menu.size() - 3;
     for (size_t k = 0; k < first; ++k) EXPECT_LT(menu[k].command, DemoShell::kMenuProgram);
-    EXPECT_EQ(menu[first - 1].command, DemoShell::kMenuSavePicture);
+    EXPECT_EQ(menu[first - 1].command, DemoShell::kMenuExport);
     const struct {
         int entry;
         const char* text;

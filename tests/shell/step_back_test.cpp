@@ -171,23 +171,27 @@ TEST(StepMenu, EntriesAreEnabledWhereTheyCanBeUsed) {
         return on;
     };
     const std::vector<MenuEntry> entries = s.shell.MenuEntries();
-    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].text, "下一步(&N)");
     EXPECT_EQ(entries[1].text, "上一步(&B)");
     EXPECT_EQ(entries[1].keys, "Page Up, ←");
     EXPECT_EQ(entries[2].text, "保存图片(&S)...");
+    EXPECT_EQ(entries[3].text, "导出动画(&E)...");
     EXPECT_EQ(enabled(), (std::map<int, bool>{{DemoShell::kMenuNextStep, true},
                                               {DemoShell::kMenuStepBack, false},
-                                              {DemoShell::kMenuSavePicture, true}}));
+                                              {DemoShell::kMenuSavePicture, true},
+                                              {DemoShell::kMenuExport, true}}));
     s.shell.OnMenuEntry(DemoShell::kMenuNextStep);
     ASSERT_TRUE(s.shell.WaitForRunPoint(2));
     EXPECT_TRUE(enabled()[DemoShell::kMenuStepBack]);
     s.shell.OnMenuEntry(DemoShell::kMenuStepBack);
     ASSERT_TRUE(s.shell.WaitForRunPoint(1));
     ASSERT_TRUE(s.Finish(1));
+    // The run that has ended can still be exported.
     EXPECT_EQ(enabled(), (std::map<int, bool>{{DemoShell::kMenuNextStep, false},
                                               {DemoShell::kMenuStepBack, false},
-                                              {DemoShell::kMenuSavePicture, true}}));
+                                              {DemoShell::kMenuSavePicture, true},
+                                              {DemoShell::kMenuExport, true}}));
 }
 
 // The picture of the moment, to the name the user gives; the suggested name is the program's

@@ -316,7 +316,7 @@ TEST(StepControl, TheJumpDialogAndTheKeys) {
     for (const MenuEntry& e : t.shell.MenuEntries()) commands.push_back(e.command);
     EXPECT_EQ(commands, (std::vector<int>{DemoShell::kMenuNextStep, DemoShell::kMenuStepBack,
                                           DemoShell::kMenuJump, DemoShell::kMenuClearMarks,
-                                          DemoShell::kMenuSavePicture}));
+                                          DemoShell::kMenuSavePicture, DemoShell::kMenuExport}));
     const size_t boxes = t.fake.MessageBoxes().size();
     for (const char* wrong : {"0", "7", "abc", "", "2.5"})
         t.fake.ScriptDialog(DialogData{0, {{DemoShell::kJumpEdit, wrong}}});
@@ -348,7 +348,7 @@ TEST(StepControl, OffItAddsNothing) {
     std::vector<int> commands;
     for (const MenuEntry& e : t.shell.MenuEntries()) commands.push_back(e.command);
     EXPECT_EQ(commands, (std::vector<int>{DemoShell::kMenuNextStep, DemoShell::kMenuStepBack,
-                                          DemoShell::kMenuSavePicture}));
+                                          DemoShell::kMenuSavePicture, DemoShell::kMenuExport}));
     t.Start();
     ASSERT_TRUE(t.StepTo(1, 3));
     t.shell.OnJumpKey(JumpKey::First);
