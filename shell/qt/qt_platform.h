@@ -155,6 +155,8 @@ class QtPlatform : public Platform {
     void Change(std::function<void()> fn);
     QWidget* Widget(int id) const;
     void Dirty(const QRect& r);
+    // Whether a drawing is to find out which pixels it changed, for the paint it asks for.
+    bool ComparesDrawing() const;
     QFont DialogFont(const DialogTemplate& tpl) const;
     // An entry of list box `id`, as wide as the box's horizontal extent.
     void AddEntry(int id, QListWidget* lb, const QString& text);
