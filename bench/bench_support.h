@@ -359,5 +359,8 @@ void RunsOnFake(benchmark::State& state, demo::DemoShell& shell, CountingFakePla
 void RunsOnQt(benchmark::State& state, demo::DemoShell& shell, CountingQtPlatform& platform,
               int sliderId, const std::function<void()>& start, const std::function<bool()>& ok,
               const char* failure);
+// After RunsOnQt: the largest part of the worker's split of the last run (w_*_ms) as the goal
+// `what`, against `limitMs`.
+void LargestPartGoal(benchmark::State& state, const std::string& what, double limitMs);
 
 }  // namespace bench

@@ -274,6 +274,9 @@ void BM_CorvaneMergeRunQt(benchmark::State& state) {
             AnswerInput(130, "sorted.txt");  // asked for once the run is released
         },
         OutputSorted, "the output is not the twenty records in order");
+    // Half of the largest part before the listing was shown once filled: 8.96 s of control
+    // round trips, on Xvfb with openbox under load.
+    bench::LargestPartGoal(state, "Corvane: slider-0 merge, largest part (before: 8964 ms)", 4482);
 }
 BENCHMARK(BM_CorvaneMergeRunQt)
     ->Unit(benchmark::kMillisecond)

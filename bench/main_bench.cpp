@@ -460,6 +460,15 @@ void RunsOnQt(benchmark::State& state, demo::DemoShell& shell, CountingQtPlatfor
     state.counters["rss_MB"] = ResidentMb();
 }
 
+void LargestPartGoal(benchmark::State& state, const std::string& what, double limitMs) {
+    double largest = -1;
+    for (const char* part :
+         {"w_draw_ms", "w_control_ms", "w_dialog_ms", "w_picture_ms", "w_rest_ms"})
+        if (auto it = state.counters.find(part); it != state.counters.end())
+            largest = std::max(largest, static_cast<double>(it->second));
+    if (largest >= 0) Goal(what, largest, limitMs, "ms");
+}
+
 }  // namespace bench
 
 namespace {

@@ -172,6 +172,10 @@ void BM_BigTopHeapSortSampleRunQt(benchmark::State& state) {
         return;
     }
     BigTopSortsOnQt(state, dlg, shared->platform);
+    // Half of the largest part before the listing was shown once filled: 2.86 s of control
+    // round trips, on Xvfb with openbox under load.
+    bench::LargestPartGoal(state, "Pellam: slider-0 sample run, largest part (before: 2861 ms)",
+                           1430);
 }
 BENCHMARK(BM_BigTopHeapSortSampleRunQt)
     ->Unit(benchmark::kMillisecond)

@@ -4,8 +4,11 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStaticText>
+#include <algorithm>
+#include <cstring>
 #include <future>
 #include <mutex>
+#include <vector>
 
 #include "shell/qt/qt_internal.h"
 #include "shell/qt/qt_platform.h"
@@ -15,6 +18,47 @@ namespace {
 
 // The helper drawing the picture the first paint shows: the paint that follows shows it all.
 thread_local bool g_startPicture = false;
+
+// Runs `draw`, which draws into `canvas` within `area` only, and returns the bounding
+// rectangle of the pixels it changed there. The programs draw whole pictures again over
+// themselves (a tree after every move, its labels, a record's place): what comes out the
+// same needs no paint, so that a frame shows only what changed. An area too large to be worth
+// comparing is taken as changed whole.
+template <typename Draw>
+QRect ChangedBy(QImage& canvas, QRect area, bool compare, Draw&& draw) {
+    area &= canvas.rect();
+    constexpr long long kMostCompared = 128 * 128;
+    if (!compare || area.isEmpty() ||
+        static_cast<long long>(area.width()) * area.height() > kMostCompared) {
+        draw();
+        return area;
+    }
+    const int w = area.width(), h = area.height(), x0 = area.left(), y0 = area.top();
+    const auto row = [&](int y) {
+        return reinterpret_cast<const QRgb*>(canvas.constScanLine(y)) + x0;
+    };
+    thread_local std::vector<QRgb> before;
+    before.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&before[static_cast<size_t>(y) * static_cast<size_t>(w)], row(y0 + y),
+                    static_cast<size_t>(w) * sizeof(QRgb));
+    draw();
+    int top = -1, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < h; ++y) {
+        const QRgb* now = row(y0 + y);
+        const QRgb* was = &before[static_cast<size_t>(y) * static_cast<size_t>(w)];
+        if (std::memcmp(now, was, static_cast<size_t>(w) * sizeof(QRgb)) == 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        int l = 0, r = w - 1;
+        while (now[l] == was[l]) ++l;
+        while (now[r] == was[r]) --r;
+        left = std::min(left, l);
+        right = std::max(right, r);
+    }
+    if (top < 0) return {};
+    return QRect(x0 + left, y0 + top, right - left + 1, bottom - top + 1);
+}
 
 }  // namespace
 
@@ -43,9 +87,14 @@ QFont DrawingFont(std::string_view face, int cellHeight) {
 
 using namespace qt_internal;
 
+bool QtPlatform::ComparesDrawing() const {
+    // Where no paint is asked for, there is nothing to spare.
+    return !g_startPicture && !held_ && !(inPaint_ && OnGuiThread());
+}
+
 void QtPlatform::Dirty(const QRect& r) {
     ++draws_;
-    if (g_startPicture) return;
+    if (g_startPicture || r.isEmpty()) return;
     // What the paint in progress draws itself (the legend and the banner, the same pixels
     // every time) needs no further update.
     if (inPaint_ && OnGuiThread()) return;
@@ -219,27 +268,33 @@ QImage QtPlatform::CanvasCopy() {
 void QtPlatform::Ellipse(int l, int t, int r, int b, Rgb pen, std::optional<Rgb> brush) {
     if (closing_) return;
     if (DrawnBySetUpHelper([=, this] { Ellipse(l, t, r, b, pen, brush); })) return;
+    QRect changed;
     {
         std::lock_guard lk(canvasMu_);
-        QPainter p(&canvas_);
-        p.setPen(QPen(ToQColor(pen), 1));
-        p.setBrush(brush ? QBrush(ToQColor(*brush)) : QBrush(Qt::NoBrush));
-        p.drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
+        changed = ChangedBy(canvas_, QRect(l, t, r - l, b - t), ComparesDrawing(), [&] {
+            QPainter p(&canvas_);
+            p.setPen(QPen(ToQColor(pen), 1));
+            p.setBrush(brush ? QBrush(ToQColor(*brush)) : QBrush(Qt::NoBrush));
+            p.drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
+        });
     }
-    Dirty(QRect(l, t, r - l, b - t));
+    Dirty(changed);
 }
 
 void QtPlatform::Rectangle(int l, int t, int r, int b, Rgb pen, std::optional<Rgb> brush) {
     if (closing_) return;
     if (DrawnBySetUpHelper([=, this] { Rectangle(l, t, r, b, pen, brush); })) return;
+    QRect changed;
     {
         std::lock_guard lk(canvasMu_);
-        QPainter p(&canvas_);
-        p.setPen(QPen(ToQColor(pen), 1));
-        p.setBrush(brush ? QBrush(ToQColor(*brush)) : QBrush(Qt::NoBrush));
-        p.drawRect(QRect(l, t, r - l - 1, b - t - 1));
+        changed = ChangedBy(canvas_, QRect(l, t, r - l, b - t), ComparesDrawing(), [&] {
+            QPainter p(&canvas_);
+            p.setPen(QPen(ToQColor(pen), 1));
+            p.setBrush(brush ? QBrush(ToQColor(*brush)) : QBrush(Qt::NoBrush));
+            p.drawRect(QRect(l, t, r - l - 1, b - t - 1));
+        });
     }
-    Dirty(QRect(l, t, r - l, b - t));
+    Dirty(changed);
 }
 
 void QtPlatform::Polygon(const std::vector<Point>& pts, Rgb pen, Rgb brush) {
@@ -247,14 +302,18 @@ void QtPlatform::Polygon(const std::vector<Point>& pts, Rgb pen, Rgb brush) {
     if (DrawnBySetUpHelper([=, this] { Polygon(pts, pen, brush); })) return;
     QPolygon poly;
     for (const Point& pt : pts) poly << QPoint(pt.x, pt.y);
+    QRect changed;
     {
         std::lock_guard lk(canvasMu_);
-        QPainter p(&canvas_);
-        p.setPen(QPen(ToQColor(pen), 1));
-        p.setBrush(QBrush(ToQColor(brush)));
-        p.drawPolygon(poly);
+        changed =
+            ChangedBy(canvas_, poly.boundingRect().adjusted(-1, -1, 1, 1), ComparesDrawing(), [&] {
+                QPainter p(&canvas_);
+                p.setPen(QPen(ToQColor(pen), 1));
+                p.setBrush(QBrush(ToQColor(brush)));
+                p.drawPolygon(poly);
+            });
     }
-    Dirty(poly.boundingRect().adjusted(-1, -1, 1, 1));
+    Dirty(changed);
 }
 
 void QtPlatform::Line(int x0, int y0, int x1, int y1, Rgb pen) {
@@ -301,9 +360,10 @@ void QtPlatform::Texts(const std::vector<TextItem>& items) {
     if (DrawnBySetUpHelper([=, this] { Texts(items); })) return;
     // One painter and one update for the lot, each text laid out once for all the frames that
     // draw it again.
-    QRect changed;
+    std::vector<QRect> changed;  // apart: two labels far apart do not ask for all between
     {
         std::lock_guard lk(canvasMu_);
+        const bool compare = ComparesDrawing();
         QPainter p(&canvas_);
         const TextFont* font = nullptr;  // the painter's, set again only when it changes
         std::optional<Rgb> pen;
@@ -313,19 +373,28 @@ void QtPlatform::Texts(const std::vector<TextItem>& items) {
                              : item.align == TextAlign::Centre ? item.x - t.width / 2
                                                                : item.x - t.width;
             const QRect box(left, item.y, t.width, t.height);
-            if (item.background) p.fillRect(box, ToQColor(*item.background));
-            if (!font || font->face != item.font.face || font->height != item.font.height) {
-                p.setFont(t.font);
-                font = &item.font;
-            }
-            if (pen != item.colour) {
-                p.setPen(ToQColor(item.colour));
-                pen = item.colour;
-            }
-            p.drawStaticText(box.topLeft(), t.text);
-            changed |= box.adjusted(-2, -1, 2, 1);
+            // Each item is compared where it draws: the first to reach a pixel that ends up
+            // changed sees it changed, whatever the later ones draw over it.
+            const QRect drawn = ChangedBy(canvas_, box.adjusted(-2, -1, 2, 1), compare, [&] {
+                if (item.background) p.fillRect(box, ToQColor(*item.background));
+                if (!font || font->face != item.font.face || font->height != item.font.height) {
+                    p.setFont(t.font);
+                    font = &item.font;
+                }
+                if (pen != item.colour) {
+                    p.setPen(ToQColor(item.colour));
+                    pen = item.colour;
+                }
+                p.drawStaticText(box.topLeft(), t.text);
+            });
+            if (drawn.isEmpty()) continue;
+            if (!changed.empty() && changed.back().intersects(drawn))
+                changed.back() |= drawn;
+            else
+                changed.push_back(drawn);
         }
     }
-    Dirty(changed);
+    if (changed.empty()) Dirty({});
+    for (const QRect& r : changed) Dirty(r);
 }
 }  // namespace demo

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QSlider>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <climits>
 
 #include "shell/qt/qt_internal.h"
@@ -236,8 +237,24 @@ int QtPlatform::SliderPos(int id) {
 
 void QtPlatform::ListBoxReset(int id) {
     Change([=, this] {
-        if (auto* lb = qobject_cast<QListWidget*>(Widget(id))) lb->clear();
+        auto* lb = qobject_cast<QListWidget*>(Widget(id));
+        if (!lb) return;
+        BeginFilling(lb);
+        lb->clear();
     });
+    fillingBox_ = id;
+}
+
+void QtPlatform::BeginFilling(QListWidget* lb) {
+    lb->setUpdatesEnabled(false);
+    // Shown all the same if no line is selected soon: the entries are never left unseen.
+    QTimer::singleShot(100, lb, [this, lb, filling = ++fillings_] {
+        if (filling == fillings_) EndFilling(lb);
+    });
+}
+
+void QtPlatform::EndFilling(QListWidget* lb) {
+    if (!lb->updatesEnabled()) lb->setUpdatesEnabled(true);  // one paint of the box as filled
 }
 
 void QtPlatform::ListBoxAdd(int id, std::string_view text) {
@@ -245,11 +262,22 @@ void QtPlatform::ListBoxAdd(int id, std::string_view text) {
     std::string_view shown = text;
     if (!shown.empty() && shown.back() == '\n') shown.remove_suffix(1);
     const QString s = Q(shown);
-    Change([=, this] {
+    auto add = [=, this] {
         auto* lb = qobject_cast<QListWidget*>(Widget(id));
         if (!lb) return;
         AddEntry(id, lb, s);
-    });
+    };
+    if (fillingBox_.load() == id && !OnGuiThread() && window_ && !closing_) {
+        // Nothing of the box is shown yet: no need to wait for each entry.
+        QMetaObject::invokeMethod(
+            window_,
+            [this, add] {
+                if (!closing_) add();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    Change(add);
 }
 
 void QtPlatform::AddEntry(int id, QListWidget* lb, const QString& s) {
@@ -259,8 +287,12 @@ void QtPlatform::AddEntry(int id, QListWidget* lb, const QString& s) {
 }
 
 void QtPlatform::ListBoxSelect(int id, int index) {
+    if (fillingBox_.load() == id) fillingBox_ = -1;
     Change([=, this] {
-        if (auto* lb = qobject_cast<QListWidget*>(Widget(id))) SelectRow(lb, index);
+        auto* lb = qobject_cast<QListWidget*>(Widget(id));
+        if (!lb) return;
+        SelectRow(lb, index);
+        EndFilling(lb);
     });
 }
 

@@ -158,6 +158,8 @@ class QtPlatform : public Platform {
     void Change(std::function<void()> fn);
     QWidget* Widget(int id) const;
     void Dirty(const QRect& r);
+    // Whether a drawing is to find out which pixels it changed, for the paint it asks for.
+    bool ComparesDrawing() const;
     QFont DialogFont(const DialogTemplate& tpl) const;
     // An entry of list box `id`, as wide as the box's horizontal extent.
     void AddEntry(int id, QListWidget* lb, const QString& text);
@@ -183,6 +185,14 @@ class QtPlatform : public Platform {
     std::map<int, QWidget*> widgets_;  // written on the GUI thread before any worker exists
     std::map<int, std::unique_ptr<std::atomic<int>>> sliderValues_;
     std::map<int, int> listExtents_;
+    // A list box filled again after its reset shows nothing until its line is selected (or
+    // a moment later): otherwise each entry added lays the box out again and repaints it and
+    // both its scroll bars, whose range has grown. Meanwhile a worker's entries for it go
+    // without waiting, in order. The box's id, as the worker sees it; -1 for none.
+    std::atomic<int> fillingBox_{-1};
+    void BeginFilling(QListWidget* lb);  // GUI thread
+    void EndFilling(QListWidget* lb);    // GUI thread
+    int fillings_ = 0;                   // GUI thread: the last filling begun
     std::atomic<bool> closing_{false};
     bool initialized_ = false;
     bool endBeforeExec_ = false;  // set-up ended the program
