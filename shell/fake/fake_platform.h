@@ -138,6 +138,9 @@ class FakePlatform : public Platform {
 
     void Trace(const TraceEvent& ev) override;
     void Unseen(bool on) override;
+    // Kept as a "status" event, and as the text shown now.
+    void StatusLine(std::string_view text) override;
+    std::string StatusText() const;
     // Whether a pass nobody sees is going on now.
     bool IsUnseen() const;
 
@@ -174,6 +177,7 @@ class FakePlatform : public Platform {
     int exitCode_ = 0;
     bool tracing_ = true;
     bool unseen_ = false;
+    std::string status_;
 };
 
 }  // namespace demo

@@ -237,6 +237,7 @@ int QtPlatform::SliderPos(int id) {
 void QtPlatform::ListBoxReset(int id) {
     Change([=, this] {
         if (auto* lb = qobject_cast<QListWidget*>(Widget(id))) lb->clear();
+        marks_.erase(id);
     });
 }
 
@@ -256,6 +257,7 @@ void QtPlatform::AddEntry(int id, QListWidget* lb, const QString& s) {
     auto* item = new QListWidgetItem(s, lb);
     const int extent = listExtents_[id];
     if (extent > 0) item->setSizeHint(QSize(extent, lb->fontMetrics().height() + 2));
+    if (status_) MarkNewEntry(id, lb);
 }
 
 void QtPlatform::ListBoxSelect(int id, int index) {
