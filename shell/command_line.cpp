@@ -24,7 +24,7 @@ namespace {
 
 void Help(const ProgramInfo& info, const std::string& listingDir, const std::string& workFolder,
           std::ostream& out) {
-    out << "Usage: " << info.command << " [OPTION]\n"
+    out << "Usage: " << info.command << " [OPTION]...\n"
         << info.name << ": " << info.summary << "\n\n"
         << "Options:\n";
     if (info.ownWorkFolderOption) {
