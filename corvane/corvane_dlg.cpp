@@ -50,6 +50,7 @@ demo::ShellConfig CorvaneConfig() {
     s.listingBox = IDC_LISTING;
     s.exitButton = IDC_EXIT;
     s.runButtons = {IDC_MAKE_SMALL, IDC_MAKE_BIG};
+    s.movesText = "读写 %ld 个记录";  // its moves are the records read and written
     return s;
 }
 

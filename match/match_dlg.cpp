@@ -95,6 +95,7 @@ demo::ShellConfig MatchConfig() {
     s.listingBox = IDC_LISTING;
     s.exitButton = IDC_EXIT;
     s.runButtons = {IDC_NAIVE, IDC_GET_NEXT, IDC_KMP, IDC_GET_NEXTVAL, IDC_KMP_NEXTVAL};
+    s.movesText.clear();  // character comparisons only: a match moves no record
     return s;
 }
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "shell/demo_shell.h"
 #include "shell/install_paths.h"
 
 // The one version, set in CMakeLists.txt.
@@ -17,12 +18,13 @@ namespace demo {
 
 const char* const kVersion = DEMO_VERSION;
 const char* const kOwnWorkFolderOption = "--own-work-folder";
+const char* const kTeacherOption = "--teacher";
 
 namespace {
 
 void Help(const ProgramInfo& info, const std::string& listingDir, const std::string& workFolder,
           std::ostream& out) {
-    out << "Usage: " << info.command << " [OPTION]\n"
+    out << "Usage: " << info.command << " [OPTION]...\n"
         << info.name << ": " << info.summary << "\n\n"
         << "Options:\n";
     if (info.ownWorkFolderOption) {
@@ -33,7 +35,11 @@ void Help(const ProgramInfo& info, const std::string& listingDir, const std::str
             << "                     it " << info.name
             << " reads and writes its files in the current folder\n";
     }
-    out << "  --help             show this help and exit\n"
+    out << "  " << kTeacherOption << "          teacher mode: a strip below the window shows the\n"
+        << "                     step (第 k 步 / 共 M 步) and what the run has counted; Home,\n"
+        << "                     End and Ctrl+G jump to a step; F9 or a double click marks a\n"
+        << "                     listing line, where an automatic run turns manual\n"
+        << "  --help             show this help and exit\n"
         << "  --version          show the version and exit\n\n"
         << "Listings: the folder \"text\" under the current folder when there is one, else\n"
         << "the installed listings. Read now from " << listingDir << "\n";
@@ -61,6 +67,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const ProgramInf
             cl.ownWorkFolder = true;
             continue;
         }
+        if (arg == kTeacherOption) {
+            cl.teacher = true;
+            continue;
+        }
         err << info.command << ": "
             << (arg.starts_with('-') ? "unknown option " : "unexpected argument ") << "'" << arg
             << "'\nTry '" << info.command << " --help' for more information.\n";
@@ -86,6 +96,8 @@ std::optional<int> StartFromCommandLine(int argc, char** argv, const ProgramInfo
         ParseCommandLine(argc, argv, info, FindListingFolder(start, InstalledDataDir()).dir,
                          workFolder, std::cout, std::cerr);
     if (cl.exitCode) return cl.exitCode;
+    // Before the dialog is made: its shell then counts steps and the window has the strip.
+    if (cl.teacher) DemoShell::SetStepControlDefault(true);
     if (cl.ownWorkFolder) {
         if (workFolder.empty()) {
             std::cerr << info.command << ": no home folder to make its work folder in\n";

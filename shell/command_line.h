@@ -22,11 +22,15 @@ struct ProgramInfo {
 
 // The option that makes Corvane work in its own folder rather than in the current one.
 extern const char* const kOwnWorkFolderOption;
+// Every program's teacher mode: where the run stands and its counts on a strip below the
+// window, jumps to any step, and marks on listing lines.
+extern const char* const kTeacherOption;
 
 struct CommandLine {
     // Set when the program ends at once with this code (an answer or a refusal).
     std::optional<int> exitCode;
     bool ownWorkFolder = false;
+    bool teacher = false;
 };
 
 // Reads the arguments; --help and --version write to `out` (exit 0), a refusal to `err`
@@ -36,8 +40,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const ProgramInf
                              std::ostream& out, std::ostream& err);
 
 // What main does before the application starts: notes where the program is installed, reads
-// the command line and enters Corvane's own work folder when asked to. Set when the program
-// ends at once with this code.
+// the command line, enters Corvane's own work folder when asked to, and turns on the step
+// control of the shell the program makes for teacher mode. Set when the program ends at once
+// with this code.
 std::optional<int> StartFromCommandLine(int argc, char** argv, const ProgramInfo& info);
 
 }  // namespace demo

@@ -223,6 +223,8 @@ bool DemoShell::StartRun(std::function<void()> body) {
     total_ = 0;
     at_ = 0;
     run_.NewPass();
+    // The strip keeps the last run's values until this one has a step to show.
+    if (stepControl_) platform_.StatusLine("");
     kept_ = false;
     body_ = std::move(body);
     LaunchWorker(false);
@@ -278,7 +280,10 @@ void DemoShell::RunPasses(const std::function<void()>& body, bool replay) {
             body();
             if (export_) EndExport();
             if (!count) {
-                if (stepControl_) total_ = run_.PassPoints();
+                if (stepControl_) {
+                    total_ = run_.PassPoints();
+                    ShowStatus();  // the counts of the whole run, which stay
+                }
                 break;
             }
             total_ = run_.PassPoints();
@@ -477,6 +482,46 @@ void DemoShell::OnJumpKey(JumpKey key) {
     }
 }
 
+std::optional<TextFont> DemoShell::StatusLineFont() const {
+    if (!stepControl_) return std::nullopt;
+    return LabelFont();
+}
+
+namespace {
+
+// `text` with its %ld replaced by n.
+std::string Counted(const std::string& text, long n) {
+    std::string out = text;
+    if (const size_t at = out.find("%ld"); at != std::string::npos)
+        out.replace(at, 3, std::to_string(n));
+    return out;
+}
+
+}  // namespace
+
+std::string DemoShell::StatusText() const {
+    const long step = shown_.load();
+    if (!stepControl_ || step < 1) return {};
+    const long total = total_.load();
+    std::string out = "第 " + std::to_string(step) + " 步 / 共 " +
+                      (total > 0 ? std::to_string(total) : std::string("?")) + " 步";
+    const RunCounts c = Counts();
+    std::string counts;
+    for (const auto& [text, n] : {std::pair{&config_.comparisonsText, c.comparisons},
+                                  std::pair{&config_.movesText, c.moves}}) {
+        if (text->empty()) continue;
+        if (!counts.empty()) counts += " · ";
+        counts += Counted(*text, n);
+    }
+    if (!counts.empty()) out += "　　" + counts;
+    return out;
+}
+
+void DemoShell::ShowStatus() {
+    if (Halted()) return;
+    platform_.StatusLine(StatusText());
+}
+
 void DemoShell::OnListingMark(int line) {
     if (!stepControl_ || line < 0 || closing_) return;
     const std::string listing = CurrentListing();
@@ -652,6 +697,7 @@ void DemoShell::WaitStep(std::uint8_t mode) {
     if (g_runWorker) {
         shown_ = n;
         if (n > reached_.load()) reached_ = n;
+        if (stepControl_) ShowStatus();
     }
     at_ = 2 * n + 1;
     if (mode != 0) {

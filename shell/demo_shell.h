@@ -58,6 +58,10 @@ struct ShellConfig {
     int exitButton = 1;  // closes the dialog through its OK operation
     // Buttons that start a run: refused while a run exists, whatever they show.
     std::vector<int> runButtons;
+    // How the teacher's strip names a run's counts, each with %ld where its number goes; an
+    // empty one is not shown.
+    std::string comparisonsText = "比较 %ld 次";
+    std::string movesText = "移动 %ld 次";
 };
 
 // What a run has counted so far: the comparisons of keys (or characters) and the record
@@ -153,6 +157,8 @@ class DemoShell : public DialogHost {
     void OnJumpKey(JumpKey key) override;
     // A double click on a listing line, or F9 on its current line: the line's mark toggles.
     void OnListingMark(int line) override;
+    // With the step control on, the strip below the client area, in the banner's face.
+    std::optional<TextFont> StatusLineFont() const override;
     enum MenuCommand {
         kMenuNextStep = 1,
         kMenuStepBack,
@@ -246,6 +252,9 @@ class DemoShell : public DialogHost {
     bool Marked(const std::string& listing, int line) const;
     std::vector<int> Marks(const std::string& listing) const;
     void ClearMarks();
+    // What the strip shows: the step, the total (共 ? 步 while unknown) and the counts, as
+    // the config names them; empty before the run's first step.
+    std::string StatusText() const;
     // The dialog AskJump shows for a total (or limit) of `limit` steps.
     static DialogTemplate JumpDialog(long limit);
     enum : int { kJumpEdit = 1200 };
@@ -380,6 +389,8 @@ class DemoShell : public DialogHost {
     bool breakDue_ = false;    // the worker's: a marked line was selected in automatic mode
     // The marks of `listing` drawn beside its lines in the listing box.
     void ShowMarks(const std::string& listing);
+    // The strip shows where the run stands now (step control on only).
+    void ShowStatus();
     // Runs the present run's body, and again from its start after each step back (worker).
     void RunPasses(const std::function<void()>& body, bool replay = false);
     // The start of a replay: the screen as the run began, the controls of the present mode, no

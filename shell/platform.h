@@ -219,6 +219,10 @@ class DialogHost {
     // A double click on line `line` (from 0) of the listing, or F9 while it is the listing's
     // current line.
     virtual void OnListingMark(int /*line*/) {}
+    // The face of a one-line strip below the client area that shows StatusLine's text; none
+    // for no strip. Asked once, before the dialog is built: with a strip the client area is
+    // shorter by its height, and the keys of the teacher's control are forwarded.
+    virtual std::optional<TextFont> StatusLineFont() const { return std::nullopt; }
 };
 
 class Platform {
@@ -346,6 +350,9 @@ class Platform {
     // the replay that goes back to where the run stood after it. The picture is held around
     // it; the recording implementation keeps none of its events meanwhile.
     virtual void Unseen(bool /*on*/) {}
+    // The text of the strip below the client area (see DialogHost::StatusLineFont), from any
+    // thread; never waits for the GUI thread. Nothing where there is no strip.
+    virtual void StatusLine(std::string_view /*text*/) {}
 };
 
 }  // namespace demo

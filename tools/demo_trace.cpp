@@ -45,10 +45,11 @@ int ColourIndex(const demo::DemoShell& shell, std::optional<demo::Rgb> rgb) {
     return -1;
 }
 
-// The run's events, the drawing primitives only with --frames.
+// The run's events, the drawing primitives only with --frames. The teacher's strip (with
+// --steps) says in words what each wait already carries as numbers: it is left out.
 void PrintEvents(const demo::FakePlatform& fake, bool frames) {
     for (const demo::TraceEvent& e : fake.Events())
-        if (frames || !e.primitive) std::printf("%s\n", e.Json().c_str());
+        if ((frames || !e.primitive) && e.ev != "status") std::printf("%s\n", e.Json().c_str());
 }
 
 // The message boxes the user got, one msgbox line each.

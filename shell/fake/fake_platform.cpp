@@ -528,6 +528,17 @@ void FakePlatform::Unseen(bool on) {
     unseen_ = on;
 }
 
+void FakePlatform::StatusLine(std::string_view text) {
+    std::lock_guard lk(mu_);
+    status_ = std::string(text);
+    if (tracing_ && !unseen_) events_.push_back(TraceEvent("status").Str("text", status_));
+}
+
+std::string FakePlatform::StatusText() const {
+    std::lock_guard lk(mu_);
+    return status_;
+}
+
 bool FakePlatform::IsUnseen() const {
     std::lock_guard lk(mu_);
     return unseen_;

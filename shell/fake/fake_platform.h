@@ -148,6 +148,9 @@ class FakePlatform : public Platform {
 
     void Trace(const TraceEvent& ev) override;
     void Unseen(bool on) override;
+    // Kept as a "status" event, and as the text shown now.
+    void StatusLine(std::string_view text) override;
+    std::string StatusText() const;
     // Whether a pass nobody sees is going on now.
     bool IsUnseen() const;
 
@@ -187,6 +190,7 @@ class FakePlatform : public Platform {
     Rgb background_ = 0;
     std::deque<bool> progress_;
     int progressBoxes_ = 0;
+    std::string status_;
 };
 
 }  // namespace demo

@@ -241,6 +241,7 @@ void QtPlatform::ListBoxReset(int id) {
         if (!lb) return;
         BeginFilling(lb);
         lb->clear();
+        marks_.erase(id);
     });
     fillingBox_ = id;
 }
@@ -284,6 +285,7 @@ void QtPlatform::AddEntry(int id, QListWidget* lb, const QString& s) {
     auto* item = new QListWidgetItem(s, lb);
     const int extent = listExtents_[id];
     if (extent > 0) item->setSizeHint(QSize(extent, lb->fontMetrics().height() + 2));
+    if (status_) MarkNewEntry(id, lb);
 }
 
 void QtPlatform::ListBoxSelect(int id, int index) {

@@ -187,6 +187,7 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* e) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this) return QDialog::eventFilter(watched, e);
     const auto* key = static_cast<QKeyEvent*>(e);
+    if (platform_.TeacherKey(w, key)) return true;
     if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return QDialog::eventFilter(watched, e);
     // A presenter remote's keys, wherever the focus is; the slider keeps its arrows.

@@ -88,6 +88,8 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
     pal.setColor(QPalette::Window, ToQColor(background));
     window_->setPalette(pal);
     const BaseUnits units = UnitsOf(font);
+    // Teacher mode: a strip below the client area, which is shorter by its height.
+    if (const std::optional<TextFont> strip = host.StatusLineFont()) MakeStatusStrip(*strip);
 
     for (const ControlTemplate& c : tpl.controls) {
         QWidget* w = nullptr;
@@ -131,6 +133,7 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
                 lb->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
                 lb->setUniformItemSizes(true);
                 AnnounceGoneEntries(lb);
+                if (status_) MakeTeacherListing(lb);
                 w = lb;
                 break;
             }
@@ -193,11 +196,15 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
     while (!(window_->windowHandle() && window_->windowHandle()->isExposed()) && t.elapsed() < 1000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents();
-    client_ = {window_->width(), window_->height()};
+    client_ = {window_->width(), window_->height() - StatusStripHeight()};
+    if (status_) {
+        status_->setGeometry(0, client_.h, client_.w, window_->height() - client_.h);
+        status_->show();
+    }
     if (!frame) {
         // Fixed at the maximized size. A window manager may then take away maximizing and put
         // the window back where it was before: the frame goes to the available area's corner.
-        window_->setFixedSize(client_.w, client_.h);
+        window_->setFixedSize(window_->size());
         window_->move(work.topLeft());
     }
     {

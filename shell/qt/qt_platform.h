@@ -20,14 +20,18 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <vector>
 
 #include "shell/platform.h"
 
 class QAbstractNativeEventFilter;
+class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QMessageBox;
 class QTimer;
 class QRadioButton;
@@ -82,6 +86,11 @@ class QtPlatform : public Platform {
     // Paints `area` of the canvas; the host draws over it first unless `overDrawn` says that
     // the canvas already holds that drawing.
     void PaintCanvas(QPainter& p, const QRect& area, bool minimized, bool overDrawn);
+    // The strip below the client area, when the host asked for one (teacher mode).
+    QLabel* StatusStrip() const { return status_; }
+    // The listing's margin in teacher mode, and the colour of a mark's dot in it.
+    static constexpr int kMarkMargin = 14;
+    static constexpr Rgb kMarkColour = MakeRgb(255, 0, 0);
 
     // --- Platform ---------------------------------------------------------------------------
     void RunMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb background) override;
@@ -117,6 +126,7 @@ class QtPlatform : public Platform {
     void ListBoxAdd(int id, std::string_view text) override;
     void ListBoxSelect(int id, int index) override;
     void ListBoxSetHorizontalExtent(int id, int pixels) override;
+    void ListBoxMarks(int id, const std::vector<int>& lines) override;
     void ListViewSetup(int id, const std::vector<ListColumn>& columns,
                        const std::vector<std::string>& rowLabels, bool scrollBars) override;
     void ListViewInsertRow(int id, int row) override;
@@ -145,6 +155,7 @@ class QtPlatform : public Platform {
     void FramePixels(const Rect& area, Pixels& out) override;
     bool RunProgress(std::string_view caption, std::string_view text,
                      const std::function<std::optional<double>()>& poll) override;
+    void StatusLine(std::string_view text) override;
 
     // Called by the window when closing begins: workers touch no widget from now on, and
     // message boxes they asked for are closed so that they are released.
@@ -174,6 +185,14 @@ class QtPlatform : public Platform {
     // The window menu's entries that have a key with Ctrl (导出动画's Ctrl+E) get it as a
     // shortcut of the main window (qt_export.cpp).
     void InstallMenuKeys();
+    // Teacher mode (qt_teacher.cpp): the strip in the host's face, its height, the listing's
+    // marks and double click, and the keys: true when the key was the shell's.
+    void MakeStatusStrip(const TextFont& face);
+    int StatusStripHeight() const;
+    void MakeTeacherListing(QListWidget* lb);
+    void ShowMark(QListWidgetItem* item, bool marked);
+    void MarkNewEntry(int id, QListWidget* lb);
+    bool TeacherKey(QWidget* w, const QKeyEvent* key);
     // Lets the main window paint before a modal that set-up opens.
     void ShowBehindModal();
     // The program's message box, modal; the GUI thread only.
@@ -193,6 +212,8 @@ class QtPlatform : public Platform {
     void BeginFilling(QListWidget* lb);  // GUI thread
     void EndFilling(QListWidget* lb);    // GUI thread
     int fillings_ = 0;                   // GUI thread: the last filling begun
+    QLabel* status_ = nullptr;            // teacher mode's strip
+    std::map<int, std::set<int>> marks_;  // GUI thread only: the marked lines by list box
     std::atomic<bool> closing_{false};
     bool initialized_ = false;
     bool endBeforeExec_ = false;  // set-up ended the program

@@ -2,6 +2,7 @@
 // area exactly, no row or column off the screen, and the first frame painted is already there.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <optional>
@@ -96,7 +97,15 @@ void Check(Program<Dialog>& prog, const FirstPaint& first) {
     EXPECT_EQ(frame, work) << "the frame " << Text(frame) << " on the work area " << Text(work);
     EXPECT_TRUE(frame.contains(client)) << Text(client) << " in " << Text(frame);
     EXPECT_EQ(prog.dlg->Geo().ClientWidth, client.width());
-    EXPECT_EQ(prog.dlg->Geo().ClientHeight, client.height());
+    // In teacher mode the strip takes the bottom of the window, below the programs' client.
+    const QLabel* strip = prog.platform.StatusStrip();
+    const int stripHeight = strip ? strip->height() : 0;
+    EXPECT_EQ(prog.dlg->Geo().ClientHeight + stripHeight, client.height());
+    if (strip) {
+        EXPECT_GT(stripHeight, 0);
+        EXPECT_EQ(strip->geometry(),
+                  QRect(0, prog.dlg->Geo().ClientHeight, client.width(), stripHeight));
+    }
     EXPECT_EQ(main->size(), client.size());
     EXPECT_EQ(first.client, client) << "the first paint was at " << Text(first.client);
 
@@ -115,8 +124,13 @@ void Check(Program<Dialog>& prog, const FirstPaint& first) {
     EXPECT_EQ(ClientOnScreen(x, id), client);
 }
 
-template <typename Dialog>
+template <typename Dialog, bool Teacher = false>
 void Open() {
+    // Teacher mode as --teacher turns it on, for the shells made meanwhile.
+    struct Mode {
+        Mode() { DemoShell::SetStepControlDefault(Teacher); }
+        ~Mode() { DemoShell::SetStepControlDefault(false); }
+    } mode;
     RunFolder folder;
     // Match asks for its strings at set-up, over the window.
     ModalGuard setUp;
@@ -157,6 +171,8 @@ const FrameCase kFrameCases[] = {
     {"Pellam", Open<pellam::CPellamDlg>},
     {"Corvane", Open<corvane::CCorvaneDlg>},
     {"Match", Open<match::CMatchDlg>},
+    {"RindleTeacher", Open<rindle::CRindleDlg, true>},
+    {"CorvaneTeacher", Open<corvane::CCorvaneDlg, true>},
 };
 
 class WindowFrame : public ::testing::TestWithParam<FrameCase> {};

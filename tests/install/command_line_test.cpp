@@ -41,6 +41,7 @@ TEST(CommandLine, AnswersRefusesOrStartsTheProgram) {
         bool own;
         const char* outHas;  // nullptr: nothing on standard output
         const char* errHas;  // nullptr: nothing on standard error
+        bool teacher = false;
     };
     const Case cases[] = {
         {"no argument starts the program", kRindle, {}, std::nullopt, false, nullptr, nullptr},
@@ -83,12 +84,29 @@ TEST(CommandLine, AnswersRefusesOrStartsTheProgram) {
          true,
          nullptr,
          "unknown option '-v'"},
+        {"teacher mode", kRindle, {"--teacher"}, std::nullopt, false, nullptr, nullptr, true},
+        {"Corvane's teacher entry",
+         kCorvane,
+         {"--own-work-folder", "--teacher"},
+         std::nullopt,
+         true,
+         nullptr,
+         nullptr,
+         true},
+        {"teacher mode takes no value",
+         kRindle,
+         {"--teacher=1"},
+         2,
+         false,
+         nullptr,
+         "unknown option '--teacher=1'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Parsed p = Parse(c.info, c.args);
         EXPECT_EQ(p.cl.exitCode, c.exit);
         EXPECT_EQ(p.cl.ownWorkFolder, c.own);
+        EXPECT_EQ(p.cl.teacher, c.teacher);
         if (c.outHas) {
             EXPECT_NE(p.out.find(c.outHas), std::string::npos) << p.out;
         } else {
@@ -113,6 +131,7 @@ TEST(CommandLine, TheHelpNamesTheListingsAndCorvanesWorkFolder) {
     const Parsed rindle = Parse(kRindle, {"--help"});
     EXPECT_NE(rindle.out.find("/x/share/text"), std::string::npos) << rindle.out;
     EXPECT_EQ(rindle.out.find("--own-work-folder"), std::string::npos) << rindle.out;
+    EXPECT_NE(rindle.out.find("--teacher"), std::string::npos) << rindle.out;
     const Parsed corvane = Parse(kCorvane, {"--help"});
     EXPECT_NE(corvane.out.find("/home/u/.local/share/algorithm-demos/corvane"), std::string::npos)
         << corvane.out;

@@ -87,6 +87,11 @@ for p in "${programs[@]}"; do
 done
 grep -q "^Exec=corvane --own-work-folder$" "$work/dest/usr/share/applications/org.algorithmdemos.corvane.desktop" ||
     fail "Corvane's menu entry does not give it its own work folder"
+# Each entry's action 教师模式 starts the same program in teacher mode.
+for p in "${programs[@]}"; do
+    grep -q "^Exec=$p\( --own-work-folder\)\? --teacher$" "$work/dest/usr/share/applications/org.algorithmdemos.$p.desktop" ||
+        fail "the menu entry of $p has no teacher-mode action"
+done
 appstreamcli validate --no-net "$work/dest/usr/share/metainfo/"*.metainfo.xml || fail "appstreamcli validate"
 
 # No absolute path of the build's own prefix is compiled in.

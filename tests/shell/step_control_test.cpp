@@ -149,6 +149,65 @@ TEST(StepControl, WaitEventsCarryTheStepAndTheTotal) {
                         {1, 0}, {2, 0}, {3, 6}, {4, 6}, {5, 6}, {6, 6}}));
 }
 
+// The strip's text, given to the platform only with the control on: empty as a run starts,
+// then at every point the step, the total and the counts its wait carries; at the end the
+// counts of the whole run, which stay. The total is unknown (共 ? 步) before the dialog of
+// step 2 is answered; the point that asks shows it, since the total is counted again before
+// that point is shown (its wait was traced before).
+TEST(StepControl, TheStripSaysTheStepTheTotalAndTheCountsOfEveryPoint) {
+    const auto text = [](long long step, long long total, long long c, long long m) {
+        return "第 " + std::to_string(step) + " 步 / 共 " +
+               (total > 0 ? std::to_string(total) : std::string("?")) + " 步　　比较 " +
+               std::to_string(c) + " 次 · 移动 " + std::to_string(m) + " 次";
+    };
+    Teach on(true);
+    on.Automatic();
+    on.fake.ClearEvents();
+    on.Start();
+    ASSERT_TRUE(on.shell.WaitForRunEnd());
+    std::vector<std::string> want{""}, got;
+    for (const TraceEvent& e : on.fake.NamedEvents()) {
+        if (e.ev == "wait")
+            want.push_back(text(e.GetInt("step"), e.GetInt("step") >= 2 ? 6 : 0,
+                                e.GetInt("comparisons"), e.GetInt("moves")));
+        if (e.ev == "status") got.push_back(e.GetStr("text"));
+    }
+    const RunCounts end = on.Counts();
+    want.push_back(text(6, 6, end.comparisons, end.moves));
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(on.fake.StatusText(), want.back());
+    EXPECT_EQ(on.shell.StatusText(), want.back());
+
+    Teach off(false);
+    off.Automatic();
+    off.fake.ClearEvents();
+    off.Start();
+    ASSERT_TRUE(off.shell.WaitForRunEnd());
+    for (const TraceEvent& e : off.fake.Events()) EXPECT_NE(e.ev, "status") << e.Json();
+    EXPECT_EQ(off.shell.StatusText(), "") << "no step is shown without the control";
+}
+
+// After a jump and a step back the strip says the point stood at, with its counts.
+TEST(StepControl, TheStripFollowsJumpsAndStepsBack) {
+    Teach on(true);
+    on.Start();
+    ASSERT_TRUE(on.StepTo(1, 4));
+    std::map<long, std::string> seen;
+    for (long k = 1; k <= 6; ++k) {
+        ASSERT_TRUE(on.shell.JumpTo(k));
+        ASSERT_TRUE(on.shell.WaitForRunPoint(k));
+        seen[k] = on.fake.StatusText();
+        EXPECT_NE(seen[k].find("第 " + std::to_string(k) + " 步 / 共 6 步"), std::string::npos)
+            << seen[k];
+    }
+    ASSERT_TRUE(on.shell.JumpTo(5));
+    ASSERT_TRUE(on.shell.WaitForRunPoint(5));
+    on.shell.StepBack();
+    ASSERT_TRUE(on.shell.WaitForRunPoint(4));
+    EXPECT_EQ(on.fake.StatusText(), seen[4]);
+    ASSERT_TRUE(on.Finish(4));
+}
+
 // Jumping to k, from anywhere and in any order, shows exactly what stepping to k shows, the
 // run stands at k in manual mode, and the rest of the run goes as it would have.
 TEST(StepControl, JumpToKShowsWhatSteppingToKShows) {

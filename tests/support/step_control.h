@@ -17,10 +17,12 @@
 
 namespace demo::testing {
 
-// The events with the step fields of the waits taken off.
+// The events with the step fields of the waits and the strip's texts taken off: what a run
+// without the control traces.
 inline std::vector<std::string> WithoutStepFields(const std::vector<TraceEvent>& events) {
     std::vector<std::string> out;
     for (TraceEvent e : events) {
+        if (e.ev == "status") continue;
         if (e.ev == "wait") e.fields.clear();
         out.push_back(e.Json());
     }
