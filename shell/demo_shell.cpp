@@ -733,9 +733,11 @@ void DemoShell::SetRunMode(std::uint8_t automatic) {
     if (automatic != 0) {
         SetControlText(config_.modeButton, "转为手动");
         EnableControl(config_.nextButton, false);
-        run_.OpenGate();
         ShowControl(config_.slider, true);
         ShowControl(config_.sliderLabel, true);
+        // Last: a run let go may reach a marked line and turn manual at once, and its
+        // controls must not be overtaken by these.
+        run_.OpenGate();
     } else {
         SetControlText(config_.modeButton, "转为自动");
         EnableControl(config_.nextButton, true);
