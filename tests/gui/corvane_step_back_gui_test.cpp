@@ -336,17 +336,10 @@ TEST(CorvaneExportGui, TheFramesHoldTheListsOnTheAreaAndTheRunStaysAtItsPoint) {
     const Seen before = SeenIn(s);
     testing::TempFolder elsewhere("demo-export");
     const std::string path = (elsewhere.Path() / "merge.gif").string();
-    auto save = ExpectFileDialog(s.Window(), path, "导出动画");
-    s.Dlg().OnMenuEntry(DemoShell::kMenuExport);
-    ASSERT_TRUE(save.Wait());
-    const std::optional<DecodedGif> gif = DecodeGif(ReadFileBounded(path, 64 << 20).bytes);
-    ASSERT_TRUE(gif) << "no GIF that giflib reads at " << path;
+    const std::optional<DecodedGif> gif = ExportThroughMenu(s.Window(), s.Dlg(), path);
+    ASSERT_TRUE(gif);
+    ExpectPointsAsStepped(*gif, atPoint);
     const std::vector<Pixels> points = PointFrames(*gif, 50);
-    const std::vector<Pixels> want = AsInGif(atPoint, *gif);
-    ASSERT_EQ(points.size(), want.size());
-    for (size_t i = 0; i < points.size(); ++i)
-        EXPECT_TRUE(points[i] == want[i])
-            << "the picture of the " << i + 1 << "th point that changed it";
     const QImage canvas =
         s.prog.platform.CanvasCopy().copy(area.l, area.t, area.r - area.l, area.b - area.t);
     EXPECT_FALSE(points.back() == InPalette(PixelsOf(canvas), gif->palette))

@@ -3,9 +3,14 @@
 #pragma once
 
 #include <QImage>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "shell/demo_shell.h"
+#include "shell/file_read.h"
 #include "shell/gif_export.h"
+#include "tests/gui/gui_support.h"
 
 namespace demo::gui {
 
@@ -40,6 +45,29 @@ inline std::vector<Pixels> AsInGif(const std::vector<Pixels>& atPoint, const Dec
         if (want.empty() || !(want.back() == p)) want.push_back(p);
     for (Pixels& p : want) p = InPalette(std::move(p), gif.palette);
     return want;
+}
+
+// 导出动画 chosen from the window menu, its save dialog answered with `path`: the GIF written
+// there, as giflib reads it; nullopt (with a failure) when there is none.
+inline std::optional<DecodedGif> ExportThroughMenu(QWidget* window, DemoShell& dlg,
+                                                   const std::string& path) {
+    auto save = ExpectFileDialog(window, path, "导出动画");
+    dlg.OnMenuEntry(DemoShell::kMenuExport);
+    if (!save.Wait()) return std::nullopt;
+    std::optional<DecodedGif> gif = DecodeGif(ReadFileBounded(path, 64 << 20).bytes);
+    EXPECT_TRUE(gif) << "no GIF that giflib reads at " << path;
+    return gif;
+}
+
+// The GIF's frames held for a pacing point's pause are the window's pictures at its points,
+// `atPoint`, as stepping showed them.
+inline void ExpectPointsAsStepped(const DecodedGif& gif, const std::vector<Pixels>& atPoint) {
+    const std::vector<Pixels> points = PointFrames(gif, 50);
+    const std::vector<Pixels> want = AsInGif(atPoint, gif);
+    ASSERT_EQ(points.size(), want.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_TRUE(points[i] == want[i])
+            << "the picture of the " << i + 1 << "th point that changed it";
 }
 
 }  // namespace demo::gui

@@ -59,23 +59,15 @@ TEST(ExportGui, FramesAreTheWindowsPicturesAtEachPointAndTheRunStaysThere) {
     const QtScreen before = ScreenOf(e.prog.platform);
     const RunCounts counts = e.Dlg().Counts();
     const std::string path = (e.folder.Path() / "堆.gif").string();
-    auto save = ExpectFileDialog(e.prog.Window(), path, "导出动画");
-    e.Dlg().OnMenuEntry(DemoShell::kMenuExport);
-    ASSERT_TRUE(save.Wait());
-    const std::optional<DecodedGif> gif = DecodeGif(ReadFileBounded(path, 64 << 20).bytes);
-    ASSERT_TRUE(gif) << "no GIF that giflib reads at " << path;
+    const std::optional<DecodedGif> gif = ExportThroughMenu(e.prog.Window(), e.Dlg(), path);
+    ASSERT_TRUE(gif);
     EXPECT_TRUE(gif->loops);
     EXPECT_LE(gif->palette.size(), 256u);
     // A point's picture is shown for the slider's pause (at least 0.5 s), a frame of a move
     // 2/100 s (manual mode, no pause between frames here), the last 3 s.
-    const std::vector<Pixels> points = PointFrames(*gif, 50);
     EXPECT_EQ(gif->delaysCs.back(), 300);
-    EXPECT_GT(gif->frames.size(), points.size()) << "the moves' frames are in it";
-    const std::vector<Pixels> want = AsInGif(e.atPoint, *gif);
-    ASSERT_EQ(points.size(), want.size());
-    for (size_t i = 0; i < points.size(); ++i)
-        EXPECT_TRUE(points[i] == want[i])
-            << "the picture of the " << i + 1 << "th point that changed it";
+    EXPECT_GT(gif->frames.size(), PointFrames(*gif, 50).size()) << "the moves' frames are in it";
+    ExpectPointsAsStepped(*gif, e.atPoint);
 
     ASSERT_TRUE(PumpUntil("the run to stand at point 12", [&] { return StandingAt(e.Dlg(), k); }));
     Drain();

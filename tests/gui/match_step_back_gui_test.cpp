@@ -189,17 +189,9 @@ TEST(MatchExportGui, TheSlidesFramesAreInItAndThePointsAreTheWindowsPictures) {
         atPoint.push_back(PixelsOf(ShownPicture(m.prog->platform, area)));
     }
     const std::string path = (m.folder.Path() / "naive.gif").string();
-    auto save = ExpectFileDialog(m.prog->Window(), path, "导出动画");
-    m.Dlg().OnMenuEntry(DemoShell::kMenuExport);
-    ASSERT_TRUE(save.Wait());
-    const std::optional<DecodedGif> gif = DecodeGif(ReadFileBounded(path, 64 << 20).bytes);
-    ASSERT_TRUE(gif) << "no GIF that giflib reads at " << path;
-    const std::vector<Pixels> points = PointFrames(*gif, 50);
-    const std::vector<Pixels> want = AsInGif(atPoint, *gif);
-    ASSERT_EQ(points.size(), want.size());
-    for (size_t i = 0; i < points.size(); ++i)
-        EXPECT_TRUE(points[i] == want[i])
-            << "the picture of the " << i + 1 << "th point that changed it";
+    const std::optional<DecodedGif> gif = ExportThroughMenu(m.prog->Window(), m.Dlg(), path);
+    ASSERT_TRUE(gif);
+    ExpectPointsAsStepped(*gif, atPoint);
     long frames = 0;
     for (int d : gif->delaysCs) frames += d == 2 ? 1 : 0;
     // A slide of one cell is 40 frames, the pattern slid by then; its last frame is the
