@@ -177,8 +177,11 @@ void PrintGoals() {
         std::vector<double> v = g.values;
         std::sort(v.begin(), v.end());
         const double median = (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
-        std::printf("%-64s %9.3f %-2s %9.3f %-2s %8.2f  %s\n", what.c_str(), median, g.unit.c_str(),
-                    g.limit, g.unit.c_str(), median / g.limit, median <= g.limit ? "yes" : "NO");
+        // A limit of 0 (none allowed) has no ratio.
+        char ratio[32] = "-";
+        if (g.limit > 0) std::snprintf(ratio, sizeof ratio, "%.2f", median / g.limit);
+        std::printf("%-64s %9.3f %-2s %9.3f %-2s %8s  %s\n", what.c_str(), median, g.unit.c_str(),
+                    g.limit, g.unit.c_str(), ratio, median <= g.limit ? "yes" : "NO");
     }
 }
 

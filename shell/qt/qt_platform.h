@@ -66,7 +66,6 @@ class QtMainWindow : public QDialog {
     DialogHost& host_;
     bool closingBegun_ = false;
     QTimer* closeTimer_ = nullptr;
-    bool painted_ = false;
     // On X: the close box's message, taken also while a modal box stands before the window.
     std::unique_ptr<QAbstractNativeEventFilter> closeBox_;
 };
