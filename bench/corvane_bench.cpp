@@ -126,7 +126,7 @@ void BM_CorvaneTreeFrameQt(benchmark::State& state) {
     dlg.DrawTree();
     // The tree painted before the frames' paints are counted.
     bench::OnGui([] { QCoreApplication::processEvents(); });
-    bench::FramePainter painter(c->platform.MainWindow());
+    bench::FramePainter painter(c->platform);
     // Back and forth over the tree, from the first leaf towards the output list.
     const demo::Point leaf = dlg.NodePos[static_cast<size_t>(k)];
     const demo::Point a{leaf.x, leaf.y}, b{(leaf.x + corvane::R + 110) / 2, leaf.y / 2};

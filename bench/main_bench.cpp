@@ -99,9 +99,10 @@ void AnswerChooser(int radioId) {
     });
 }
 
-FramePainter::FramePainter(QWidget* window) : window_(window) {
+FramePainter::FramePainter(demo::QtPlatform& platform)
+    : platform_(platform), window_(platform.MainWindow()) {
     // A filter sees only events of objects of its own thread.
-    moveToThread(window->thread());
+    moveToThread(window_->thread());
     OnGui([this] { window_->installEventFilter(this); });
 }
 
@@ -115,6 +116,8 @@ bool FramePainter::eventFilter(QObject*, QEvent* e) {
 }
 
 void FramePainter::Paint() {
+    // A frame's drawing after its delay (Pellam's edges at a route's end) is whole here too.
+    platform_.ShowDrawn();
     OnGui([this] {
         // The drawing's update requests were posted before this call: they have run, and the
         // paint they asked for runs now, with its flush to the screen (unless the GUI thread
