@@ -5,10 +5,9 @@
 //   match    Match's: two small lists, the listing, eight buttons, and at start the box asking
 //            for the two strings, over the window;
 //   corvane  Corvane's: eleven hidden record lists, the listing, five buttons.
-// With DEMO_FIRST_PAINT_STAMP set it prints when its first frame went to the screen, as the
-// programs do.
-#include <time.h>
-
+// With DEMO_FIRST_PAINT_STAMP set it prints when its first frame (and Match's box) is on the
+// X server, and where, by the same lines as the programs (shell/qt/first_paint_stamp.h, Qt
+// and xcb alone).
 #include <QApplication>
 #include <QDialog>
 #include <QFont>
@@ -20,34 +19,12 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTableWidget>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "shell/qt/first_paint_stamp.h"
+
 namespace {
-
-class Window : public QDialog {
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        if (painted_) return;
-        painted_ = true;
-        if (!std::getenv("DEMO_FIRST_PAINT_STAMP")) return;
-        QMetaObject::invokeMethod(
-            this,
-            [] {
-                timespec ts{};
-                clock_gettime(CLOCK_MONOTONIC, &ts);
-                std::printf("first-paint %lld\n",
-                            static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
-                std::fflush(stdout);
-            },
-            Qt::QueuedConnection);
-    }
-
-  private:
-    bool painted_ = false;
-};
 
 QString U(const char* s) {
     return QString::fromUtf8(s);
@@ -140,6 +117,7 @@ void AskStrings(QWidget& w) {
     ok->setGeometry(150, 160, 90, 28);
     QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
     box.resize(400, 220);
+    demo::FirstPaintStamp::Watch(&box, "dialog-paint");
     box.exec();
 }
 
@@ -168,7 +146,8 @@ int main(int argc, char** argv) {
     const char* shape = argc > 1 ? argv[1] : "records";
     QFont font(QStringLiteral("AR PL UMing CN"));
     font.setPixelSize(16);
-    Window w;
+    QDialog w;
+    demo::FirstPaintStamp::Watch(&w, "first-paint");
     w.setWindowTitle(QStringLiteral("Bare"));
     w.setFont(font);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

@@ -254,17 +254,19 @@ void Goal(const std::string& what, double value, double limit, const std::string
 void PrintGoals();
 
 // The GUI thread's part of a frame: Paint(), called from the benchmark's thread after drawing,
-// runs the update requests that the drawing has posted and the paint of the window they lead
-// to, and waits for it. Counts the window's paints, also those the GUI thread ran by itself.
+// ends the frame as a run's frame ends (ShowDrawn: a frame's delay or a pacing point), runs
+// the update requests that the drawing has posted and the paint of the window they lead to,
+// and waits for it. Counts the window's paints, also those the GUI thread ran by itself.
 class FramePainter : public QObject {
   public:
-    explicit FramePainter(QWidget* window);
+    explicit FramePainter(demo::QtPlatform& platform);
     ~FramePainter() override;
     void Paint();
     long Paints() const { return paints_.load(); }
     bool eventFilter(QObject*, QEvent* e) override;
 
   private:
+    demo::QtPlatform& platform_;
     QWidget* window_;
     std::atomic<long> paints_{0};
 };

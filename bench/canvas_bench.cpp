@@ -21,7 +21,7 @@ void BM_QtMoveFrame(benchmark::State& state) {
         state.SkipWithError("slider not at 0");
         return;
     }
-    bench::FramePainter painter(r->platform.MainWindow());
+    bench::FramePainter painter(r->platform);
     const int y = 2 * dlg.Geo().AreaHeight / 3;
     const int x0 = dlg.Geo().AreaWidth / 2, x1 = x0 + 40;
     bool forth = true;

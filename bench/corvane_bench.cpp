@@ -3,9 +3,8 @@
 // sample, on the recording implementation and on Qt.
 //
 // The benchmarks' screen is 1024 x 768, where eight files fit. The ten files a 1920 x 1080
-// screen holds are measured with a screen of that size:
-//   QT_QPA_PLATFORM=offscreen:configfile=screen.json ./demo bench --benchmark_filter=Corvane
-// with screen.json as in bench/main_bench.cpp, 1920 by 1080.
+// screen holds are measured on one of that size: ./demo bench runs the tree frame again on a
+// second Xvfb of 1920 x 1080 with openbox.
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -127,7 +126,7 @@ void BM_CorvaneTreeFrameQt(benchmark::State& state) {
     dlg.DrawTree();
     // The tree painted before the frames' paints are counted.
     bench::OnGui([] { QCoreApplication::processEvents(); });
-    bench::FramePainter painter(c->platform.MainWindow());
+    bench::FramePainter painter(c->platform);
     // Back and forth over the tree, from the first leaf towards the output list.
     const demo::Point leaf = dlg.NodePos[static_cast<size_t>(k)];
     const demo::Point a{leaf.x, leaf.y}, b{(leaf.x + corvane::R + 110) / 2, leaf.y / 2};

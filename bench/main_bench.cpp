@@ -99,9 +99,10 @@ void AnswerChooser(int radioId) {
     });
 }
 
-FramePainter::FramePainter(QWidget* window) : window_(window) {
+FramePainter::FramePainter(demo::QtPlatform& platform)
+    : platform_(platform), window_(platform.MainWindow()) {
     // A filter sees only events of objects of its own thread.
-    moveToThread(window->thread());
+    moveToThread(window_->thread());
     OnGui([this] { window_->installEventFilter(this); });
 }
 
@@ -115,6 +116,8 @@ bool FramePainter::eventFilter(QObject*, QEvent* e) {
 }
 
 void FramePainter::Paint() {
+    // A frame's drawing after its delay (Pellam's edges at a route's end) is whole here too.
+    platform_.ShowDrawn();
     OnGui([this] {
         // The drawing's update requests were posted before this call: they have run, and the
         // paint they asked for runs now, with its flush to the screen (unless the GUI thread
@@ -177,8 +180,11 @@ void PrintGoals() {
         std::vector<double> v = g.values;
         std::sort(v.begin(), v.end());
         const double median = (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
-        std::printf("%-64s %9.3f %-2s %9.3f %-2s %8.2f  %s\n", what.c_str(), median, g.unit.c_str(),
-                    g.limit, g.unit.c_str(), median / g.limit, median <= g.limit ? "yes" : "NO");
+        // A limit of 0 (none allowed) has no ratio.
+        char ratio[32] = "-";
+        if (g.limit > 0) std::snprintf(ratio, sizeof ratio, "%.2f", median / g.limit);
+        std::printf("%-64s %9.3f %-2s %9.3f %-2s %8s  %s\n", what.c_str(), median, g.unit.c_str(),
+                    g.limit, g.unit.c_str(), ratio, median <= g.limit ? "yes" : "NO");
     }
 }
 

@@ -97,6 +97,8 @@ void BM_MatchSlideFrameQt(benchmark::State& state) {
         const auto t0 = Clock::now();
         dlg.DrawStringAt(x, 150, dlg.PatternText, match::kFace);
         dlg.DrawStringAt(x + 1, 150, dlg.PatternText, match::kBlack);
+        // The frame's end, as the slide's pause after it.
+        m->platform.ShowDrawn();
         const auto t1 = Clock::now();
         double paint = 0;
         bench::OnGui([&] {

@@ -54,7 +54,7 @@ void MoveFrames(benchmark::State& state, bool withEdges) {
     if (!StartingTree(state, dlg)) return;
     const demo::Record& child = dlg.WorkCopy.r[20];
     const demo::Record& parent = dlg.WorkCopy.r[10];
-    bench::FramePainter painter(p->platform.MainWindow());
+    bench::FramePainter painter(p->platform);
     bool forth = true;
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {

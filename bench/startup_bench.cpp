@@ -3,17 +3,21 @@
 // platform under an Xvfb server of 1024 x 768, beside the same start of a bare Qt window with
 // the kinds and number of controls and the Chinese text of the program's dialog
 // (bench_bare_window in the program's shape), so that the programs' start is read against
-// Qt's own. A started program tells when its first frame went to the
-// screen: with DEMO_FIRST_PAINT_STAMP set it prints the monotonic clock then, and does
-// nothing else differently. DEMO_START_RUNS sets how many starts of each a ratio takes its
-// medians from (40 by default: a start varies by some 15% on a busy machine, and the ratio of
-// the medians of 20 by some 5% from one session to the next).
+// Qt's own. A started program tells when its first frame is on the X server: with
+// DEMO_FIRST_PAINT_STAMP set, after the first paint's flush and a round trip to the server, it
+// prints the monotonic clock and where its window is (shell/qt/first_paint_stamp.h, which the
+// bare window uses too), and does nothing else differently; Match's start ends when the box
+// asking for its strings is on the server too. The benchmark then checks that the frame was
+// where the window stays, whole on the screen. DEMO_START_RUNS sets how many starts of each a ratio
+// takes its medians from (40 by default: a start varies by some 15% on a busy machine, and the
+// ratio of the medians of 20 by some 5% from one session to the next).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -181,13 +185,106 @@ const std::string& XDisplay() {
 }
 
 struct Start {
-    double seconds = -1;  // exec to the end of the first paint
-    double rssMb = -1;    // resident memory then
+    double seconds = -1;   // exec to the end of the first paint, as the X server has it
+    double rssMb = -1;     // resident memory then
+    bool inPlace = false;  // the first frame where the window stays, whole on the screen
+    std::string where;     // where it was, when not in place
     std::string failure;
 };
 
-// Starts `program` on the X server and waits for its first painted frame.
-Start StartToFirstPaint(const std::vector<std::string>& command) {
+// A line of a started window's first paint (shell/qt/first_paint_stamp.h).
+struct Stamp {
+    bool ok = false;
+    long long ns = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    unsigned window = 0;
+};
+Stamp ParseStamp(const std::string& line, const char* tag) {
+    Stamp st;
+    const std::string format = std::string(tag) + " %lld %d %d %d %d %u";
+    st.ok = std::sscanf(line.c_str(), format.c_str(), &st.ns, &st.x, &st.y, &st.w, &st.h,
+                        &st.window) == 6;
+    return st;
+}
+
+template <typename T>
+using XReply = std::unique_ptr<T, decltype(&std::free)>;
+
+std::string RectText(int x, int y, int w, int h) {
+    return std::to_string(w) + "x" + std::to_string(h) + " at (" + std::to_string(x) + ", " +
+           std::to_string(y) + ")";
+}
+
+// Whether the window of a first paint was then where it stays, whole on the screen: its
+// client window has not moved since, and the frame around it (the window manager's, if any)
+// covers the work area exactly, or, for a box, lies on the screen. Asked on a connection of
+// the benchmark's own, after the line came. `where` says what was wrong.
+bool InPlace(const std::string& display, const Stamp& st, bool mainWindow, std::string& where) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> hold(c, &xcb_disconnect);
+    if (xcb_connection_has_error(c)) {
+        where = "no connection to " + display;
+        return false;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t root = screen->root;
+    int wx = 0, wy = 0, ww = screen->width_in_pixels, wh = screen->height_in_pixels;
+    const auto intern = [c](const char* name) {
+        XReply<xcb_intern_atom_reply_t> r(
+            xcb_intern_atom_reply(
+                c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
+            &std::free);
+        return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    };
+    XReply<xcb_get_property_reply_t> area(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, root, intern("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4),
+            nullptr),
+        &std::free);
+    if (area && area->format == 32 && xcb_get_property_value_length(area.get()) >= 16) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(area.get()));
+        wx = static_cast<int>(v[0]);
+        wy = static_cast<int>(v[1]);
+        ww = static_cast<int>(v[2]);
+        wh = static_cast<int>(v[3]);
+    }
+    const auto id = static_cast<xcb_window_t>(st.window);
+    XReply<xcb_translate_coordinates_reply_t> now(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr),
+        &std::free);
+    // The top-level window holding the client: the frame.
+    xcb_window_t top = id;
+    for (;;) {
+        XReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr), &std::free);
+        if (!tree || tree->parent == root || tree->parent == XCB_WINDOW_NONE) break;
+        top = tree->parent;
+    }
+    XReply<xcb_get_geometry_reply_t> frame(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr), &std::free);
+    if (!now || !frame) {
+        where = "the window is gone";
+        return false;
+    }
+    const int fx = frame->x, fy = frame->y, fw = frame->width + 2 * frame->border_width,
+              fh = frame->height + 2 * frame->border_width;
+    const std::string text = "client " + RectText(st.x, st.y, st.w, st.h) + " at the paint, " +
+                             RectText(now->dst_x, now->dst_y, st.w, st.h) + " now; frame " +
+                             RectText(fx, fy, fw, fh) + "; work area " + RectText(wx, wy, ww, wh);
+    const bool still = now->dst_x == st.x && now->dst_y == st.y;
+    const bool frameOk = mainWindow ? fx == wx && fy == wy && fw == ww && fh == wh
+                                    : fx >= 0 && fy >= 0 && fx + fw <= screen->width_in_pixels &&
+                                          fy + fh <= screen->height_in_pixels;
+    const bool clientIn =
+        st.x >= fx && st.y >= fy && st.x + st.w <= fx + fw && st.y + st.h <= fy + fh;
+    if (still && frameOk && clientIn) return true;
+    where = text;
+    return false;
+}
+
+// Starts `program` on the X server and waits until its first frame is on the server (and, with
+// `box`, also the first box it opens at start: Match's strings), then checks where it is.
+Start StartToFirstPaint(const std::vector<std::string>& command, bool box) {
     Start s;
     const std::string& display = XDisplay();
     if (display.empty()) {
@@ -205,21 +302,31 @@ Start StartToFirstPaint(const std::vector<std::string>& command) {
         Spawn(command, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display, "DEMO_FIRST_PAINT_STAMP=1"},
               fds[1], errFile);
     close(fds[1]);
-    const std::string line =
-        pid > 0 ? ReadLine(fds[0], t0 + std::chrono::seconds(20)) : std::string();
-    close(fds[0]);
-    long long ns = 0;
-    if (std::sscanf(line.c_str(), "first-paint %lld", &ns) == 1) {
-        // The steady clock is the monotonic clock the program stamps with.
-        const Clock::time_point painted{std::chrono::nanoseconds(ns)};
-        s.seconds = Seconds(painted - t0);
+    Stamp window, dialog;
+    while (pid > 0 && !(window.ok && (!box || dialog.ok))) {
+        const std::string line = ReadLine(fds[0], t0 + std::chrono::seconds(20));
+        if (line.empty()) break;
+        if (!window.ok) window = ParseStamp(line, "first-paint");
+        if (box && !dialog.ok) dialog = ParseStamp(line, "dialog-paint");
+    }
+    if (window.ok && (!box || dialog.ok)) {
+        // The steady clock is the monotonic clock the program stamps with. With a box, the
+        // start is complete when both are on the server.
+        const long long ns = box ? std::max(window.ns, dialog.ns) : window.ns;
+        s.seconds = Seconds(Clock::time_point{std::chrono::nanoseconds(ns)} - t0);
         s.rssMb = bench::ResidentMb(std::to_string(pid));
+        std::string whereBox;
+        s.inPlace = InPlace(display, window, true, s.where) &&
+                    (!box || InPlace(display, dialog, false, whereBox));
+        if (!whereBox.empty()) s.where = "the box: " + whereBox;
     } else {
         std::ifstream err(errFile);
         std::ostringstream text;
         text << err.rdbuf();
-        s.failure = command[0] + " showed no first paint: " + text.str();
+        s.failure =
+            command[0] + " showed no first paint" + (box ? " of its box" : "") + ": " + text.str();
     }
+    close(fds[0]);
     if (pid > 0) Stop(pid);
     return s;
 }
@@ -244,26 +351,42 @@ int StartRuns() {
     return n > 0 ? n : 40;
 }
 
-// One program's start on X11: exec to the end of its first paint, and its resident memory.
+// Match's start ends with the box asking for its strings painted too.
+bool StartsWithBox(int started) {
+    return std::strcmp(kStarted[started], "match") == 0;
+}
+
+// A first frame not in place is said once per benchmark, with where it was.
+void NotInPlace(const std::string& name, const Start& s, long& count) {
+    if (s.inPlace) return;
+    if (count++ == 0) std::cerr << name << ": a first frame not in place: " << s.where << "\n";
+}
+
+// One program's start on X11: exec to its first frame on the X server, and its resident
+// memory.
 void BM_X11StartToFirstPaint(benchmark::State& state) {
-    const std::string program = ProgramPath(kStarted[state.range(0)]);
+    const int started = static_cast<int>(state.range(0));
+    const std::string program = ProgramPath(kStarted[started]);
     if (!std::filesystem::exists(program)) {
         state.SkipWithError("the program is not built next to demo_bench");
         return;
     }
     std::vector<double> rss;
+    long displaced = 0;
     for (auto _ : state) {
-        const Start s = StartToFirstPaint({program});
+        const Start s = StartToFirstPaint({program}, StartsWithBox(started));
         if (s.seconds < 0) {
             std::cerr << s.failure << "\n";
             state.SkipWithError("no first paint");
             break;
         }
+        NotInPlace(kStarted[started], s, displaced);
         state.SetIterationTime(s.seconds);
         rss.push_back(s.rssMb);
     }
     state.counters["rss_MB"] = Median(rss);
-    state.SetLabel(kStarted[state.range(0)]);
+    state.counters["not_in_place"] = static_cast<double>(displaced);
+    state.SetLabel(kStarted[started]);
 }
 BENCHMARK(BM_X11StartToFirstPaint)
     ->DenseRange(0, kPrograms)
@@ -274,7 +397,9 @@ BENCHMARK(BM_X11StartToFirstPaint)
 // A program's start against the bare Qt window's in its shape, started in turn (in
 // alternating order, so that both meet the same load): the ratio of their medians.
 void BM_X11StartRatioToBareQt(benchmark::State& state) {
-    const std::string program = ProgramPath(kStarted[state.range(0)]);
+    const int started = static_cast<int>(state.range(0));
+    const bool box = StartsWithBox(started);
+    const std::string program = ProgramPath(kStarted[started]);
     const std::vector<std::string> bare = {ProgramPath("bench_bare_window"),
                                            kBareShape[state.range(0)]};
     if (!std::filesystem::exists(program) || !std::filesystem::exists(bare[0])) {
@@ -282,15 +407,16 @@ void BM_X11StartRatioToBareQt(benchmark::State& state) {
         return;
     }
     std::vector<double> ours, qt, pairs, oursRss, qtRss;
+    long displaced = 0, bareDisplaced = 0;
     bool programFirst = true;
     for (auto _ : state) {
         Start a, b;
         if (programFirst) {
-            a = StartToFirstPaint({program});
-            b = StartToFirstPaint(bare);
+            a = StartToFirstPaint({program}, box);
+            b = StartToFirstPaint(bare, box);
         } else {
-            b = StartToFirstPaint(bare);
-            a = StartToFirstPaint({program});
+            b = StartToFirstPaint(bare, box);
+            a = StartToFirstPaint({program}, box);
         }
         programFirst = !programFirst;
         if (a.seconds < 0 || b.seconds < 0) {
@@ -298,6 +424,8 @@ void BM_X11StartRatioToBareQt(benchmark::State& state) {
             state.SkipWithError("no first paint");
             break;
         }
+        NotInPlace(kStarted[started], a, displaced);
+        NotInPlace(std::string("the bare window beside ") + kStarted[started], b, bareDisplaced);
         state.SetIterationTime(a.seconds);
         ours.push_back(a.seconds);
         qt.push_back(b.seconds);
@@ -311,16 +439,21 @@ void BM_X11StartRatioToBareQt(benchmark::State& state) {
     // Each start against the bare one beside it, which met the same load.
     state.counters["paired_ratio"] = Median(pairs);
     state.counters["rss_ratio"] = Median(oursRss) / Median(qtRss);
-    state.SetLabel(kStarted[state.range(0)]);
+    state.counters["not_in_place"] = static_cast<double>(displaced);
+    state.counters["bare_not_in_place"] = static_cast<double>(bareDisplaced);
+    state.SetLabel(kStarted[started]);
     if (!pairs.empty()) {
-        // Still to the program's own stamp of its first paint, not yet to the server's pixels
-        // of the window in place: named so.
-        const std::string name = kStarted[state.range(0)];
-        bench::Goal(name + ": start to its first-paint stamp over the bare window's" +
+        // Timed to the X server's answer after the first frame's flush, the window in place
+        // then; Match to its box painted as well.
+        const std::string name = kStarted[started];
+        bench::Goal(name + ": start to the first frame on the server" +
+                        (box ? " with its box" : "") + ", over bare" +
                         (bench::OnX11() ? "" : " (no window manager)"),
                     Median(pairs), 1.05, "x");
         bench::Goal(name + ": RSS at first paint over the bare window's",
                     Median(oursRss) / Median(qtRss), 1.10, "x");
+        bench::Goal(name + ": first frames not in place, of " + std::to_string(pairs.size()),
+                    static_cast<double>(displaced), 0, "");
     }
 }
 BENCHMARK(BM_X11StartRatioToBareQt)

@@ -344,8 +344,8 @@ void BM_TeacherStripMoveFrameRatioQt(benchmark::State& state) {
             state.SkipWithError("slider not at 0");
             return;
         }
-    bench::FramePainter painters[2] = {bench::FramePainter(platforms[0]->MainWindow()),
-                                       bench::FramePainter(platforms[1]->MainWindow())};
+    bench::FramePainter painters[2] = {bench::FramePainter(*platforms[0]),
+                                       bench::FramePainter(*platforms[1])};
     double seconds[2] = {0, 0};
     long frames[2] = {0, 0};
     constexpr int kBlock = 50;

@@ -668,6 +668,7 @@ void DemoShell::WaitStep(std::uint8_t mode) {
             .Int("moves", c.moves);
     }
     Trace(std::move(wait));
+    platform_.ShowDrawn();
     run_.CountPacingPoint();
     const long n = run_.PassPoints();
     if (long to = replayTo_.load(); to > 0 && g_runWorker) {
@@ -725,6 +726,7 @@ void DemoShell::Sleep(int ms) {
         if (export_) ExportFrame(ms);
         return;
     }
+    platform_.ShowDrawn();  // the frame before the pause is whole
     run_.Sleep(ms, g_runWorker ? g_pass : run_.Pass());
     Halted();
 }

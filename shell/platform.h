@@ -323,6 +323,10 @@ class Platform {
     // While held, the window goes on showing what it showed when the hold began; on release
     // it shows everything as it stands then.
     virtual void HoldPicture(bool hold) = 0;
+    // A run's worker has drawn a whole frame (or the picture of a pacing point) and is about
+    // to wait: what it drew may be shown now. A platform may show a worker's drawing only
+    // from here on (or a moment later), so that no paint shows half a frame.
+    virtual void ShowDrawn() {}
     // The picture of `area` of the client area as the window shows it (controls standing on
     // it included), as a PNG file's bytes.
     virtual std::string PicturePng(const Rect& area) = 0;

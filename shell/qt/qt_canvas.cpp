@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStaticText>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <future>
@@ -100,30 +101,62 @@ void QtPlatform::Dirty(const QRect& r) {
     if (inPaint_ && OnGuiThread()) return;
     // A held picture is painted whole when it is released.
     if (held_) return;
-    bool schedule = false;
+    const bool gui = OnGuiThread();
+    bool schedule = false, guard = false;
     {
         std::lock_guard lk(canvasMu_);
         dirty_ |= r;
-        if (!updatePending_) {
+        if (gui) {
+            schedule = !updatePending_;
             updatePending_ = true;
-            schedule = true;
+        } else if (!updatePending_ && !latePaintArmed_) {
+            // A worker's frame is shown when it is whole (ShowDrawn), so that the GUI thread
+            // does not paint half of it; a drawing that no frame's end follows is shown a
+            // moment later all the same.
+            latePaintArmed_ = true;
+            guard = true;
         }
     }
-    if (schedule && window_) {
+    if (!window_) return;
+    if (schedule) {
+        QMetaObject::invokeMethod(
+            window_, [this] { UpdateDirty(); }, Qt::QueuedConnection);
+    } else if (guard) {
         QMetaObject::invokeMethod(
             window_,
             [this] {
-                QRegion area;
-                {
-                    std::lock_guard lk(canvasMu_);
-                    area = dirty_;
-                    dirty_ = QRegion();
-                    updatePending_ = false;
-                }
-                window_->update(area);
+                QTimer::singleShot(kLatePaintMs, window_, [this] {
+                    {
+                        std::lock_guard lk(canvasMu_);
+                        latePaintArmed_ = false;
+                    }
+                    UpdateDirty();
+                });
             },
             Qt::QueuedConnection);
     }
+}
+
+void QtPlatform::ShowDrawn() {
+    if (OnGuiThread() || !window_) return;
+    {
+        std::lock_guard lk(canvasMu_);
+        if (dirty_.isEmpty() || updatePending_) return;
+        updatePending_ = true;
+    }
+    QMetaObject::invokeMethod(
+        window_, [this] { UpdateDirty(); }, Qt::QueuedConnection);
+}
+
+void QtPlatform::UpdateDirty() {
+    QRegion area;
+    {
+        std::lock_guard lk(canvasMu_);
+        area = dirty_;
+        dirty_ = QRegion();
+        updatePending_ = false;
+    }
+    if (!area.isEmpty()) window_->update(area);
 }
 
 std::future<QImage> QtPlatform::BeginStartPicture(const DialogHost& host, Rgb background) {

@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QTreeView>
 
+#include "shell/qt/first_paint_stamp.h"
 #include "shell/qt/qt_internal.h"
 #include "shell/qt/qt_places.h"
 #include "shell/qt/qt_platform.h"
@@ -239,6 +240,8 @@ bool QtPlatform::RunDialog(const DialogTemplate& tpl, DialogData& data) {
         std::vector<std::pair<int, QLineEdit*>> edits;
         ShowBehindModal();
         std::unique_ptr<QDialog> dlg(BuildDialog(tpl, data, radios, edits));
+        // For the start benchmark: Match's start ends with its strings' dialog painted.
+        FirstPaintStamp::Watch(dlg.get(), "dialog-paint");
         const auto answers = [&] {
             DialogData out;
             out.radio = data.radio;

@@ -14,11 +14,10 @@
 #include <QSlider>
 #include <QTimer>
 #include <QWindow>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
+#include "shell/qt/first_paint_stamp.h"
 #include "shell/qt/qt_internal.h"
 #include "shell/qt/qt_platform.h"
 
@@ -93,6 +92,8 @@ QtMainWindow::QtMainWindow(QtPlatform& platform, DialogHost& host)
         return true;
     }();
     (void)factory;
+    // For the start benchmark: when the first frame is on the X server, and where.
+    FirstPaintStamp::Watch(this, "first-paint");
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         closeBox_ = std::make_unique<CloseBoxFilter>(this);
         qApp->installNativeEventFilter(closeBox_.get());
@@ -104,29 +105,11 @@ QtMainWindow::~QtMainWindow() {
 }
 
 void QtMainWindow::paintEvent(QPaintEvent* e) {
-    {
-        QPainter p(this);
-        // The parts of a region, not its bounding rectangle: a redrawn tree asks for many
-        // small areas spread over the drawing area.
-        const bool overDrawn = platform_.StartPictureShown();
-        for (const QRect& r : e->region()) platform_.PaintCanvas(p, r, isMinimized(), overDrawn);
-    }
-    if (painted_) return;
-    painted_ = true;
-    // For the start benchmark: the time at which the first frame has gone to the screen (the
-    // queued call runs once this paint and its flush are done).
-    if (std::getenv("DEMO_FIRST_PAINT_STAMP")) {
-        QMetaObject::invokeMethod(
-            this,
-            [] {
-                timespec ts{};
-                clock_gettime(CLOCK_MONOTONIC, &ts);
-                std::printf("first-paint %lld\n",
-                            static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
-                std::fflush(stdout);
-            },
-            Qt::QueuedConnection);
-    }
+    QPainter p(this);
+    // The parts of a region, not its bounding rectangle: a redrawn tree asks for many small
+    // areas spread over the drawing area.
+    const bool overDrawn = platform_.StartPictureShown();
+    for (const QRect& r : e->region()) platform_.PaintCanvas(p, r, isMinimized(), overDrawn);
 }
 
 void QtMainWindow::changeEvent(QEvent* e) {

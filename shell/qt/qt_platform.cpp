@@ -40,6 +40,8 @@ void QtPlatform::Invoke(const std::function<void()>& fn) {
     QMetaObject::invokeMethod(
         window_,
         [this, &fn] {
+            // What the worker drew before it is shown with the change, not after it.
+            UpdateDirty();
             if (!closing_) fn();
         },
         Qt::BlockingQueuedConnection);

@@ -66,7 +66,6 @@ class QtMainWindow : public QDialog {
     DialogHost& host_;
     bool closingBegun_ = false;
     QTimer* closeTimer_ = nullptr;
-    bool painted_ = false;
     // On X: the close box's message, taken also while a modal box stands before the window.
     std::unique_ptr<QAbstractNativeEventFilter> closeBox_;
 };
@@ -148,6 +147,7 @@ class QtPlatform : public Platform {
     std::unique_ptr<ScreenSnapshot> TakeSnapshot() override;
     void RestoreSnapshot(const ScreenSnapshot& snapshot) override;
     void HoldPicture(bool hold) override;
+    void ShowDrawn() override;
     std::string PicturePng(const Rect& area) override;
     std::optional<std::string> SaveFileDialog(
         std::string_view title, const std::string& defaultPath,
@@ -169,6 +169,10 @@ class QtPlatform : public Platform {
     void Change(std::function<void()> fn);
     QWidget* Widget(int id) const;
     void Dirty(const QRect& r);
+    // GUI thread: asks for the paint of what has been drawn since the last such request.
+    void UpdateDirty();
+    // The longest a worker's drawing waits for its frame's end before it is shown anyway.
+    static constexpr int kLatePaintMs = 15;
     // Whether a drawing is to find out which pixels it changed, for the paint it asks for.
     bool ComparesDrawing() const;
     QFont DialogFont(const DialogTemplate& tpl) const;
@@ -209,9 +213,9 @@ class QtPlatform : public Platform {
     // both its scroll bars, whose range has grown. Meanwhile a worker's entries for it go
     // without waiting, in order. The box's id, as the worker sees it; -1 for none.
     std::atomic<int> fillingBox_{-1};
-    void BeginFilling(QListWidget* lb);  // GUI thread
-    void EndFilling(QListWidget* lb);    // GUI thread
-    int fillings_ = 0;                   // GUI thread: the last filling begun
+    void BeginFilling(QListWidget* lb);   // GUI thread
+    void EndFilling(QListWidget* lb);     // GUI thread
+    int fillings_ = 0;                    // GUI thread: the last filling begun
     QLabel* status_ = nullptr;            // teacher mode's strip
     std::map<int, std::set<int>> marks_;  // GUI thread only: the marked lines by list box
     std::atomic<bool> closing_{false};
@@ -265,8 +269,9 @@ class QtPlatform : public Platform {
 
     std::mutex canvasMu_;
     QImage canvas_;
-    QRegion dirty_;
-    bool updatePending_ = false;
+    QRegion dirty_;                // drawn and not yet asked to be painted
+    bool updatePending_ = false;   // a request for dirty_'s paint is on its way
+    bool latePaintArmed_ = false;  // the request a moment later, for a worker's drawing
 
     std::vector<QPointer<QDialog>> openBoxes_;   // GUI thread only
     std::map<int, QPointer<QDialog>> modeless_;  // GUI thread only

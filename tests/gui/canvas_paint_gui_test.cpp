@@ -59,68 +59,80 @@ class CanvasPaintGui : public ::testing::Test {
                     return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
         return {};
     }
-};
-
-// Each frame is drawn, its paints delivered, and the window compared with the canvas. The
-// frames draw over what is there: again the same (no pixel changes), changed in part, restored.
-TEST_F(CanvasPaintGui, TheWindowShowsTheCanvasAfterFramesThatRedrawWhatIsThere) {
-    const TextFont font{"", 16};
     struct Frame {
         const char* what;
         std::function<void(QtPlatform&)> draw;
     };
-    const std::vector<Frame> frames = {
-        {"a small tree: nodes, edges, labels",
-         [&](QtPlatform& p) {
-             p.Line(100, 60, 60, 120, kBlack);
-             p.Line(100, 60, 140, 120, kBlack);
-             p.Ellipse(85, 45, 115, 75, kBlack, kYellow);
-             p.Ellipse(45, 105, 75, 135, kBlack, kYellow);
-             p.Ellipse(125, 105, 155, 135, kBlack, kYellow);
-             p.Texts({{100, 52, "7", font, TextAlign::Centre, kBlack, std::nullopt},
-                      {60, 112, "3", font, TextAlign::Centre, kBlack, std::nullopt}});
-         }},
-        {"the same tree again, every primitive over itself",
-         [&](QtPlatform& p) {
-             p.Line(100, 60, 60, 120, kBlack);
-             p.Ellipse(85, 45, 115, 75, kBlack, kYellow);
-             p.Ellipse(45, 105, 75, 135, kBlack, kYellow);
-             p.Texts({{100, 52, "7", font, TextAlign::Centre, kBlack, std::nullopt},
-                      {60, 112, "3", font, TextAlign::Centre, kBlack, std::nullopt}});
-         }},
-        {"a record moving over the tree",
-         [&](QtPlatform& p) { p.Ellipse(90, 80, 130, 120, kRed, kRed); }},
-        {"the record erased, the tree repaired where it lay",
-         [&](QtPlatform& p) {
-             const Rgb face = P().SystemColour(SysColour::ButtonFace);
-             p.Ellipse(90, 80, 130, 120, face, face);
-             p.Line(100, 60, 140, 120, kBlack);
-             p.Ellipse(85, 45, 115, 75, kBlack, kYellow);
-             p.Ellipse(125, 105, 155, 135, kBlack, kYellow);
-             p.Texts({{100, 52, "7", font, TextAlign::Centre, kBlack, std::nullopt}});
-         }},
-        {"texts of one call: the first changes pixels, the second draws the old ones back",
-         [&](QtPlatform& p) {
-             p.Texts({{300, 200, "88", font, TextAlign::Left, kBlue, 0xFFFFFF},
-                      {300, 200, "88", font, TextAlign::Left, kBlack, 0xFFFFFF},
-                      {600, 400, "far away", font, TextAlign::Right, kRed, std::nullopt}});
-         }},
-        {"a label changed in place, one far from it the same",
-         [&](QtPlatform& p) {
-             p.Texts({{300, 200, "89", font, TextAlign::Left, kBlack, 0xFFFFFF},
-                      {600, 400, "far away", font, TextAlign::Right, kRed, std::nullopt}});
-         }},
-        {"a polygon and a rectangle, then the same again",
-         [&](QtPlatform& p) {
-             for (int twice = 0; twice < 2; ++twice) {
-                 p.Polygon({{400, 100}, {440, 140}, {360, 140}}, kBlack, kBlue);
-                 p.Rectangle(500, 100, 560, 130, kBlack, kYellow);
-             }
-         }},
-        {"a rectangle larger than what is compared, drawn over itself",
-         [&](QtPlatform& p) { p.Rectangle(20, 300, 420, 600, kBlack, kYellow); }},
-    };
-    for (const Frame& f : frames) {
+    // Frames that draw over what is there: again the same (no pixel changes), changed in
+    // part, restored.
+    std::vector<Frame> Frames() {
+        const TextFont font{"", 16};
+        return {
+            {"a small tree: nodes, edges, labels",
+             [font](QtPlatform& p) {
+                 p.Line(100, 60, 60, 120, kBlack);
+                 p.Line(100, 60, 140, 120, kBlack);
+                 p.Ellipse(85, 45, 115, 75, kBlack, kYellow);
+                 p.Ellipse(45, 105, 75, 135, kBlack, kYellow);
+                 p.Ellipse(125, 105, 155, 135, kBlack, kYellow);
+                 p.Texts({{100, 52, "7", font, TextAlign::Centre, kBlack, std::nullopt},
+                          {60, 112, "3", font, TextAlign::Centre, kBlack, std::nullopt}});
+             }},
+            {"the same tree again, every primitive over itself",
+             [font](QtPlatform& p) {
+                 p.Line(100, 60, 60, 120, kBlack);
+                 p.Ellipse(85, 45, 115, 75, kBlack, kYellow);
+                 p.Ellipse(45, 105, 75, 135, kBlack, kYellow);
+                 p.Texts({{100, 52, "7", font, TextAlign::Centre, kBlack, std::nullopt},
+                          {60, 112, "3", font, TextAlign::Centre, kBlack, std::nullopt}});
+             }},
+            {"a record moving over the tree",
+             [](QtPlatform& p) { p.Ellipse(90, 80, 130, 120, kRed, kRed); }},
+            {"the record erased, the tree repaired where it lay",
+             [font](QtPlatform& p) {
+                 const Rgb face = p.SystemColour(SysColour::ButtonFace);
+                 p.Ellipse(90, 80, 130, 120, face, face);
+                 p.Line(100, 60, 140, 120, kBlack);
+                 p.Ellipse(85, 45, 115, 75, kBlack, kYellow);
+                 p.Ellipse(125, 105, 155, 135, kBlack, kYellow);
+                 p.Texts({{100, 52, "7", font, TextAlign::Centre, kBlack, std::nullopt}});
+             }},
+            {"texts of one call: the first changes pixels, the second draws the old ones back",
+             [font](QtPlatform& p) {
+                 p.Texts({{300, 200, "88", font, TextAlign::Left, kBlue, 0xFFFFFF},
+                          {300, 200, "88", font, TextAlign::Left, kBlack, 0xFFFFFF},
+                          {600, 400, "far away", font, TextAlign::Right, kRed, std::nullopt}});
+             }},
+            {"a label changed in place, one far from it the same",
+             [font](QtPlatform& p) {
+                 p.Texts({{300, 200, "89", font, TextAlign::Left, kBlack, 0xFFFFFF},
+                          {600, 400, "far away", font, TextAlign::Right, kRed, std::nullopt}});
+             }},
+            {"a polygon and a rectangle, then the same again",
+             [](QtPlatform& p) {
+                 for (int twice = 0; twice < 2; ++twice) {
+                     p.Polygon({{400, 100}, {440, 140}, {360, 140}}, kBlack, kBlue);
+                     p.Rectangle(500, 100, 560, 130, kBlack, kYellow);
+                 }
+             }},
+            {"a rectangle larger than what is compared, drawn over itself",
+             [](QtPlatform& p) { p.Rectangle(20, 300, 420, 600, kBlack, kYellow); }},
+        };
+    }
+    // The window's paints so far against a paint of the whole window.
+    void ExpectPartialPaintsAsAFullRepaint() {
+        const QImage partial = Shown();
+        prog.Window()->repaint();
+        Drain();
+        const std::string diff = FirstDifference(partial, Shown());
+        EXPECT_EQ(diff, "") << "partial paints and a full repaint differ at " << diff;
+    }
+};
+
+// Each frame is drawn on the GUI thread, its paints delivered, and the window compared with
+// the canvas.
+TEST_F(CanvasPaintGui, TheWindowShowsTheCanvasAfterFramesThatRedrawWhatIsThere) {
+    for (const Frame& f : Frames()) {
         SCOPED_TRACE(f.what);
         f.draw(P());
         Drain();
@@ -128,11 +140,49 @@ TEST_F(CanvasPaintGui, TheWindowShowsTheCanvasAfterFramesThatRedrawWhatIsThere) 
         EXPECT_EQ(diff, "") << "the window differs from the canvas at " << diff;
     }
     // What the frames' partial paints left is what a paint of the whole window shows.
-    const QImage partial = Shown();
-    prog.Window()->repaint();
-    Drain();
-    const std::string diff = FirstDifference(partial, Shown());
-    EXPECT_EQ(diff, "") << "partial paints and a full repaint differ at " << diff;
+    ExpectPartialPaintsAsAFullRepaint();
+}
+
+// The same frames drawn by a worker, as a run draws them: each is shown once it is whole, at
+// its end (a frame's delay or a pacing point: ShowDrawn), with a control change that follows
+// it, or, with nothing after it, a moment later all the same.
+TEST_F(CanvasPaintGui, AWorkersFramesAreShownAsTheCanvasHasThem) {
+    struct End {
+        const char* what;
+        std::function<void(QtPlatform&)> end;
+    };
+    const std::vector<End> ends = {
+        {"the frame's end", [](QtPlatform& p) { p.ShowDrawn(); }},
+        {"a control change after it", [](QtPlatform& p) { p.SetText(kGenSliderLabel, "x"); }},
+        {"nothing after it", [](QtPlatform&) {}},
+    };
+    for (const End& e : ends) {
+        SCOPED_TRACE(e.what);
+        for (const Frame& f : Frames()) {
+            SCOPED_TRACE(f.what);
+            std::atomic<bool> done{false};
+            std::thread worker([&] {
+                f.draw(P());
+                e.end(P());
+                done = true;
+            });
+            const bool drawn =
+                PumpUntil("the worker to draw its frame", [&] { return done.load(); });
+            worker.join();
+            ASSERT_TRUE(drawn);
+            std::string diff = "never compared";
+            EXPECT_TRUE(PumpUntil("the window to show the canvas",
+                                  [&] {
+                                      diff = FirstDifference(Shown(), Canvas());
+                                      return diff.empty();
+                                  }))
+                << "the window differs from the canvas at " << diff;
+        }
+        ExpectPartialPaintsAsAFullRepaint();
+        // The next case begins from a picture that differs from its frames' first.
+        P().Rectangle(20, 20, 620, 620, kBlack, 0xFFFFFF);
+        Drain();
+    }
 }
 
 // A listing filled again from a run's worker: reset, entries, the line selected. The box is
