@@ -40,6 +40,9 @@ void AnswerNextModal(std::function<void(QWidget*)> answer);
 void AnswerFileDialog(const std::string& path);
 // A chooser: checks the radio button `radioId` and presses OK.
 void AnswerChooser(int radioId);
+// Dialog `dialogId` (any dialog for 0): types each text into the edit of its id and presses OK;
+// a dialog that is not it, or lacks one of the edits, is closed.
+void AnswerEdits(int dialogId, std::vector<std::pair<int, std::string>> texts);
 
 // While it lives, hands every message box that is open on the GUI thread to `answer` there,
 // looking every `everyMs`; `answer` closes the boxes it is meant for.

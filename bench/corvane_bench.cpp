@@ -170,17 +170,7 @@ BENCHMARK(BM_CorvaneTreeFrameQt)
 
 // Types `text` into dialog `id` and confirms it; a dialog that is not it is closed.
 void AnswerInput(int id, const std::string& text) {
-    bench::AnswerNextModal([id, text](QWidget* w) {
-        auto* edit = w->findChild<QLineEdit*>(QString::number(corvane::IDC_INPUT));
-        auto* ok = w->findChild<QPushButton*>(QStringLiteral("1"));
-        if (w->objectName() != QString::number(id) || !edit || !ok) {
-            std::fputs("expected Corvane's input dialog\n", stderr);
-            if (auto* d = qobject_cast<QDialog*>(w)) QMetaObject::invokeMethod(d, "reject");
-            return;
-        }
-        edit->setText(QString::fromStdString(text));
-        ok->click();
-    });
+    bench::AnswerEdits(id, {{corvane::IDC_INPUT, text}});
 }
 
 demo::DialogData Typed(const std::string& text) {

@@ -141,16 +141,9 @@ void BM_MatchExportLongestNaiveQt(benchmark::State& state) {
         auto* m = new Shared;
         bench::OnGui([&] {
             m->dlg = std::make_unique<match::CMatchDlg>(m->platform);
-            bench::AnswerNextModal([](QWidget* w) {
-                const std::pair<int, std::string> texts[] = {
-                    {match::IDC_MAIN_TEXT, std::string(10, 'a') + "b"},
-                    {match::IDC_PATTERN_TEXT, std::string(5, 'a') + "b"},
-                    {match::IDC_START_POS, "1"}};
-                for (const auto& [id, text] : texts)
-                    if (auto* e = w->findChild<QLineEdit*>(QString::number(id)))
-                        e->setText(QString::fromStdString(text));
-                if (auto* ok = w->findChild<QPushButton*>(QStringLiteral("1"))) ok->click();
-            });
+            bench::AnswerEdits(127, {{match::IDC_MAIN_TEXT, std::string(10, 'a') + "b"},
+                                     {match::IDC_PATTERN_TEXT, std::string(5, 'a') + "b"},
+                                     {match::IDC_START_POS, "1"}});
             m->platform.OpenMainDialog(m->dlg->Config().mainDialog, *m->dlg, m->dlg->Background());
         });
         bench::CloseAtExit(m);
@@ -178,17 +171,7 @@ BENCHMARK(BM_MatchExportLongestNaiveQt)
 
 // Corvane reads text/ and writes its files in the current folder: a folder of its own here.
 void AnswerCorvaneInput(int id, const std::string& text) {
-    bench::AnswerNextModal([id, text](QWidget* w) {
-        auto* edit = w->findChild<QLineEdit*>(QString::number(corvane::IDC_INPUT));
-        auto* ok = w->findChild<QPushButton*>(QStringLiteral("1"));
-        if (w->objectName() != QString::number(id) || !edit || !ok) {
-            std::fputs("expected Corvane's input dialog\n", stderr);
-            if (auto* d = qobject_cast<QDialog*>(w)) QMetaObject::invokeMethod(d, "reject");
-            return;
-        }
-        edit->setText(QString::fromStdString(text));
-        ok->click();
-    });
+    bench::AnswerEdits(id, {{corvane::IDC_INPUT, text}});
 }
 
 // Corvane's merge of the twenty-record sample cut into the most small files the tree holds

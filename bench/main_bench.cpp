@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QThread>
@@ -95,6 +96,24 @@ void AnswerChooser(int radioId) {
             return;
         }
         radio->setChecked(true);
+        ok->click();
+    });
+}
+
+void AnswerEdits(int dialogId, std::vector<std::pair<int, std::string>> texts) {
+    AnswerNextModal([dialogId, texts](QWidget* w) {
+        auto* ok = w->findChild<QAbstractButton*>(QStringLiteral("1"));
+        std::vector<QLineEdit*> edits;
+        for (const auto& [id, text] : texts)
+            edits.push_back(w->findChild<QLineEdit*>(QString::number(id)));
+        if ((dialogId != 0 && w->objectName() != QString::number(dialogId)) || !ok ||
+            std::find(edits.begin(), edits.end(), nullptr) != edits.end()) {
+            std::fprintf(stderr, "expected dialog %d with its edits\n", dialogId);
+            Dismiss(w);
+            return;
+        }
+        for (size_t i = 0; i < texts.size(); ++i)
+            edits[i]->setText(QString::fromStdString(texts[i].second));
         ok->click();
     });
 }

@@ -203,15 +203,9 @@ void BM_TeacherMatchCountAndJumpQt(benchmark::State& state) {
         const std::string s = std::string(10, 'a') + "b", t = std::string(5, 'a') + "b";
         bench::OnGui([&] {
             m->dlg = std::make_unique<match::CMatchDlg>(m->platform);
-            bench::AnswerNextModal([s, t](QWidget* w) {
-                const std::pair<int, std::string> texts[] = {{match::IDC_MAIN_TEXT, s},
-                                                             {match::IDC_PATTERN_TEXT, t},
-                                                             {match::IDC_START_POS, "1"}};
-                for (const auto& [id, text] : texts)
-                    if (auto* e = w->findChild<QLineEdit*>(QString::number(id)))
-                        e->setText(QString::fromStdString(text));
-                if (auto* ok = w->findChild<QPushButton*>(QStringLiteral("1"))) ok->click();
-            });
+            bench::AnswerEdits(127, {{match::IDC_MAIN_TEXT, s},
+                                     {match::IDC_PATTERN_TEXT, t},
+                                     {match::IDC_START_POS, "1"}});
             m->platform.OpenMainDialog(m->dlg->Config().mainDialog, *m->dlg, m->dlg->Background());
         });
         bench::CloseAtExit(m);
