@@ -284,10 +284,24 @@ class ModalGuard {
                               << Describe(top);
             } else {
                 ADD_FAILURE() << "closed a modal that no expectation claimed within "
-                              << kModalDeadlineMs << " ms: " << Describe(top);
+                              << kModalDeadlineMs << " ms: " << Describe(top)
+                              << "; the expectations then: " << DescribeArmed();
             }
         }
         CloseModal(top);
+    }
+
+    // Each expectation of the test with its phase, for a failure that must say why none
+    // claimed a modal.
+    std::string DescribeArmed() const {
+        static const char* const kPhase[] = {"armed", "answered", "done", "failed"};
+        std::string out;
+        for (const auto& s : armed_) {
+            if (!out.empty()) out += "; ";
+            out += s->what + " (" + kPhase[static_cast<int>(s->phase)] +
+                   (s->recognises && s->modal ? ", holding a modal" : "") + ")";
+        }
+        return out.empty() ? "none" : out;
     }
 
     struct Stray {
