@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "shell/fake/fake_platform.h"
+#include "shell/line_pixels.h"
 
 namespace demo {
 namespace {
@@ -97,23 +98,8 @@ void Paint(Raster& r, const TraceEvent& ev, FakePlatform& fake) {
                        brush.value_or(pen));
         }
     } else if (ev.ev == "lineto") {
-        int x = I(ev, "x0"), y = I(ev, "y0");
-        const int x1 = I(ev, "x1"), y1 = I(ev, "y1");
-        const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
-        const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
-        int err = dx + dy;
-        while (x != x1 || y != y1) {  // the end point itself is not painted
-            r.Set(x, y, pen);
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y += sy;
-            }
-        }
+        ForEachLinePixel(I(ev, "x0"), I(ev, "y0"), I(ev, "x1"), I(ev, "y1"),
+                         [&](int x, int y) { r.Set(x, y, pen); });
     } else if (ev.ev == "textout") {
         const std::string text = ev.GetStr("text");
         const TextFont font{ev.GetStr("font"), I(ev, "height")};

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "shell/line_pixels.h"
 #include "shell/qt/qt_internal.h"
 #include "shell/qt/qt_platform.h"
 
@@ -356,29 +357,15 @@ void QtPlatform::Line(int x0, int y0, int x1, int y1, Rgb pen) {
     QRect changed;  // edges are redrawn over themselves after every move: most pixels stay
     {
         std::lock_guard lk(canvasMu_);
-        // Bresenham, end point excluded, as a pen of width 1 draws it.
-        int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-        int err = dx + dy, x = x0, y = y0;
         const QRect bounds = canvas_.rect();
-        while (!(x == x1 && y == y1)) {
-            if (bounds.contains(x, y)) {
-                QRgb& px = reinterpret_cast<QRgb*>(canvas_.scanLine(y))[x];
-                if (px != c) {
-                    px = c;
-                    changed |= QRect(x, y, 1, 1);
-                }
+        ForEachLinePixel(x0, y0, x1, y1, [&](int x, int y) {
+            if (!bounds.contains(x, y)) return;
+            QRgb& px = reinterpret_cast<QRgb*>(canvas_.scanLine(y))[x];
+            if (px != c) {
+                px = c;
+                changed |= QRect(x, y, 1, 1);
             }
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y += sy;
-            }
-        }
+        });
     }
     if (!changed.isEmpty()) Dirty(changed);
 }
