@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -66,6 +67,13 @@ std::optional<QMargins> FrameOfWindowManager(QWidget* window, int deadlineMs) {
     xcb_connection_t* c = Connection();
     xcb_screen_t* screen = c ? Screen(c) : nullptr;
     if (!screen) return std::nullopt;
+    // Asked only of a window manager that says it answers: it may then take its time, as on a
+    // loaded machine, while one that never answers costs the start nothing.
+    const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const std::vector<uint32_t> supported =
+        Property(c, screen->root, Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024);
+    if (std::find(supported.begin(), supported.end(), request) == supported.end())
+        return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window->winId());  // made now, not yet shown
     const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
     xcb_client_message_event_t ask;
@@ -73,7 +81,7 @@ std::optional<QMargins> FrameOfWindowManager(QWidget* window, int deadlineMs) {
     ask.response_type = XCB_CLIENT_MESSAGE;
     ask.format = 32;
     ask.window = id;
-    ask.type = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    ask.type = request;
     xcb_send_event(c, 0, screen->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ask));

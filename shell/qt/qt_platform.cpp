@@ -176,7 +176,7 @@ void QtPlatform::OpenMainDialog(const DialogTemplate& tpl, DialogHost& host, Rgb
     std::optional<QMargins> frame;
     if (WindowManagerRuns()) {
         window_->setFixedSize(work.size());
-        frame = FrameOfWindowManager(window_, 200);
+        frame = FrameOfWindowManager(window_, 2000);
         if (!frame) {
             window_->setMinimumSize(0, 0);
             window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
