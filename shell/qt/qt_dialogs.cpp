@@ -2,6 +2,7 @@
 // from templates (modal, or open beside the main window).
 #include <QButtonGroup>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -110,7 +111,14 @@ void QtPlatform::ShowMessage(QWidget* parent, const QString& caption, const QStr
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     openBoxes_.emplace_back(&box);
-    box.exec();
+    // Not exec(): an answer that comes while the box is being shown (an assistive tool's, a
+    // test's) would close it before exec's loop begins, and the loop would then wait for an
+    // answer that has already been given.
+    QEventLoop loop;
+    QObject::connect(&box, &QDialog::finished, &loop, [&loop] { loop.exit(); });
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    if (box.isVisible()) loop.exec(QEventLoop::DialogExec);
     std::erase_if(openBoxes_, [&](const QPointer<QDialog>& p) { return !p || p == &box; });
 }
 
